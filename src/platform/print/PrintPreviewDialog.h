@@ -1,10 +1,14 @@
 #pragma once
 #include "PrintPages.h"
 
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrinter>
 
-class QPrintPreviewWidget;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTimer;
 
 namespace detail {
 // The printer, turned to landscape when the document is too wide for a
@@ -14,25 +18,55 @@ struct PreviewPrinter {
     QPrinter m_printer{QPrinter::HighResolution};
     PrintPages m_pages;
 };
+class PageView;
 } // namespace detail
 
-// The print preview of a print document. Its pages are prepared before the
-// window opens, under a progress dialog when that takes more than a second;
-// a person who cancels is back where they were, without a preview.
-class PrintPreviewDialog : private detail::PreviewPrinter, public QPrintPreviewDialog {
+// The print preview of a print document. Only the first page is laid out
+// before the window opens; the others are laid out in the background while
+// the window is open, the progress shown in its tool bar, and each page is
+// drawn when it comes into view, so neither the wait nor the memory grows
+// with the document. Printing lays out and paints every page, under a
+// progress dialog when that takes more than a second; a person who cancels
+// the preparation is back where they were, without a preview.
+class PrintPreviewDialog : private detail::PreviewPrinter, public QDialog {
 public:
     explicit PrintPreviewDialog(const QString &html, QWidget *parent = nullptr);
+    ~PrintPreviewDialog() override;
 
-    // Prepares every page; false when the person cancelled.
+    // Sizes the columns and lays out the first page; false when the person
+    // cancelled.
     bool prepare();
+    // Lays out every page now, not in the background; false when cancelled.
+    bool prepareAll();
+    // The pages laid out so far (all of them once the layout is complete).
     int pageCount() const;
+    bool allPagesReady() const { return m_pages.complete(); }
     QPrinter &previewPrinter() { return m_printer; }
+    // Prints every page on the preview's printer, with its progress.
+    bool printAll();
 
     void setVisible(bool visible) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void paint(QPrinter *p);
-    QPrintPreviewWidget *m_preview;
+    friend class detail::PageView;
+    void layOutMore();
+    void relayout();
+    void updateStatus();
+    void showPage(int page);
+    void print();
+    void pageSetup();
+    void setOrientation(QPageLayout::Orientation o);
+    bool withProgress(const std::function<bool(const PrintPages::Progress &)> &work, const QString &text);
+
+    detail::PageView *m_view;
+    QScrollArea *m_scroll;
+    QLineEdit *m_pageEdit;
+    QLabel *m_pageTotal;
+    QLabel *m_status;
+    QTimer *m_background;
     bool m_prepared = false;
-    bool m_cancelled = false;
+    int m_wanted = 0; // pages someone asked to see
 };
