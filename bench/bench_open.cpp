@@ -168,10 +168,9 @@ void benchSize(int members)
     const double o = median(ours), b = median(bare), n = median(none);
     QString budget = QStringLiteral("<= 1.5 s");
     if (members <= 10000)
-        budget = QStringLiteral("<= 2x the bare window");
+        budget = QStringLiteral("<= 2x the bare window (%1x)").arg(o / b, 0, 'f', 2);
     else if (members <= 100000)
         budget = QStringLiteral("<= 300 ms");
-    budget += QStringLiteral(" (%1x the bare window)").arg(o / b, 0, 'f', 2);
     line("start-up, main window painted", members, ms(o), QStringLiteral("bare Qt window %1").arg(ms(b)), budget);
     line("  the same, no members", 0, ms(n), QString(), QStringLiteral("(%1x the bare window)").arg(n / b, 0, 'f', 2));
 
