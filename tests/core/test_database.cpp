@@ -167,14 +167,20 @@ private slots:
         QCOMPARE(back.readAll(), content); // left exactly as it was
     }
 
-    // Garbage in one page of a register: the open refuses it before any
-    // statement runs, so the file stays exactly as it was.
+    // Garbage in one page of a register, wherever it lies (the members fill
+    // hundreds of pages, so one deep inside their table is read only by a
+    // check of every page): the open refuses it before any statement runs,
+    // so the file stays exactly as it was and no journal is left beside it.
     void damagedRegisterIsRefusedUntouched_data()
     {
         QTest::addColumn<QString>("page"); // which page gets the garbage
         QTest::addColumn<int>("bytes");    // how many bytes of it, from its middle
         QTest::newRow("member leaf page")
             << "select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' limit 1 offset 3" << 4096;
+        QTest::newRow("member leaf page deep inside the register")
+            << "select pageno from dbstat where name = 'Anagrafica' and pagetype = 'leaf' limit 1 offset "
+               "(select count(*) / 2 from dbstat where name = 'Anagrafica' and pagetype = 'leaf')"
+            << 4096;
         QTest::newRow("member interior page")
             << "select pageno from dbstat where name = 'Anagrafica' and pagetype = 'internal'" << 4096;
         QTest::newRow("overflow page of a long note")
@@ -190,13 +196,14 @@ private slots:
             QSKIP("a register file of SQLite");
         TestFolder folder;
         QString rows = QStringLiteral("BEGIN;");
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < 20000; ++i)
             rows += QStringLiteral(
                         "INSERT INTO Anagrafica (Cognome, Nome, NoteAnagrafica) VALUES ('Rossi %1', 'Anna', '%2');"
                         "INSERT INTO Pagamenti (ANAGRAFICAID, Importo, Causale) VALUES (%1, 12.5, 'Quota');")
                         .arg(i)
-                        .arg(i == 7 ? QString(10000, QLatin1Char('n')) : QStringLiteral("nota"));
+                        .arg(QString(i == 7 ? 10000 : 100, QLatin1Char('n')));
         folder.exec(rows + QStringLiteral("COMMIT;"));
+        QVERIFY(folder.scalar("select count(*) from dbstat where name = 'Anagrafica'").toInt() > 600);
         const int pageNo = folder.scalar(page).toInt();
         QVERIFY(pageNo > 1);
         QByteArray file = readFile(folder.dbPath());
@@ -211,7 +218,8 @@ private slots:
         refusedStart(sink, "database disk image is malformed");
         QCOMPARE(sink.shown[0].style, 16);
         QCOMPARE(readFile(folder.dbPath()), file);
-        QVERIFY(!QFile::exists(folder.dbPath() + QStringLiteral("-journal")));
+        for (const char *beside : {"-journal", "-wal", "-shm"})
+            QVERIFY(!QFile::exists(folder.dbPath() + QLatin1String(beside)));
     }
 
     // Another program holding the register: the open waits for it once and
