@@ -6,6 +6,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -58,6 +59,11 @@ void frmAbout::Form_Load()
         adjustSize();
         CenterForm(*this);
         DisattivaTabstop(controls());
+        // The style draws a button's frame close round its caption; the web
+        // page button keeps room either side of the caption it shows.
+        const QFontMetrics fm(cmdGoToWebPage->font());
+        cmdGoToWebPage->setMinimumWidth(fm.size(Qt::TextShowMnemonic, cmdGoToWebPage->text()).width()
+                                        + 2 * fm.height());
         if (isEnglish())
             txtWebPage->setText(QString::fromLatin1(kEnglishWebPage));
     });

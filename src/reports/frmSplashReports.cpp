@@ -11,10 +11,12 @@
 #include "Translation.h"
 #include "frmReportistica.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QToolTip>
 
 namespace {
 const QString kForm = QStringLiteral("frmSplashReports");
@@ -25,9 +27,46 @@ constexpr int kColumns[] = {240, 1560, 2880, 4080, 5400, 6720};
 constexpr int kRows[] = {600, 1560, 2520};
 constexpr int kMarginTwips = 240;
 
+// The caption's words in lines no wider than the face, as many lines as
+// its height holds. Whether the whole caption fits. When it does not, the
+// caption keeps its first and its last lines, as titles tell one another
+// apart at either end ("... entro un mese", "... entro due mesi"), and the
+// first part ends in "..." where words are left out; so does a word wider
+// than the face.
+bool fitCaption(const QString &caption, const QFontMetrics &fm, const QSize &face, QStringList &lines)
+{
+    const auto width = [&](const QString &s) { return fm.size(Qt::TextShowMnemonic, s).width(); };
+    lines.clear();
+    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && width(lines.last() + QLatin1Char(' ') + word) <= face.width())
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    const qsizetype room = qMax(1, (face.height() - fm.height()) / fm.lineSpacing() + 1);
+    bool whole = lines.size() <= room;
+    if (!whole) {
+        const qsizetype head = (room + 1) / 2;
+        const qsizetype tail = room - head;
+        QStringList kept = lines.mid(0, head - 1);
+        kept << lines.mid(head - 1, lines.size() - tail - (head - 1)).join(QLatin1Char(' '));
+        kept << lines.mid(lines.size() - tail);
+        lines = kept;
+    }
+    for (QString &line : lines) {
+        if (width(line) > face.width()) {
+            whole = false;
+            line = fm.elidedText(line, Qt::ElideRight, face.width(), Qt::TextShowMnemonic);
+        }
+    }
+    return whole;
+}
+
 // A command button whose caption wraps onto as many lines as its face
 // holds, as report titles are longer than one line of a small button. The
-// font shrinks a little when the words still do not fit.
+// font shrinks a little when the words still do not fit, but not below a
+// size people read; a title longer than that shows its start, and the
+// whole title as the button's tip.
 class WrappingButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
@@ -41,19 +80,40 @@ protected:
         const QString caption = opt.text;
         opt.text.clear();
         p.drawControl(QStyle::CE_PushButton, opt);
-        const QRect face = rect().adjusted(4, 3, -4, -3);
-        const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        const QRect face = rect().adjusted(4, 2, -4, -2);
+        constexpr qreal kSmallestPoints = 8.0;
         QFont f = font();
-        for (qreal size = f.pointSizeF(); size > 6.0; size -= 0.5) {
+        QStringList lines;
+        bool whole = fitCaption(caption, QFontMetrics(f), face.size(), lines);
+        for (qreal size = f.pointSizeF() - 0.5; !whole && size >= kSmallestPoints; size -= 0.5) {
             f.setPointSizeF(size);
-            const QRect need = QFontMetrics(f).boundingRect(face, flags, caption);
-            if (need.width() <= face.width() && need.height() <= face.height())
-                break;
+            whole = fitCaption(caption, QFontMetrics(f), face.size(), lines);
         }
+        m_shortened = !whole;
+        const QFontMetrics fm(f);
+        const int block = int(lines.size() - 1) * fm.lineSpacing() + fm.height();
+        int y = face.top() + (face.height() - block) / 2;
         p.setFont(f);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(face, flags, caption);
+        for (const QString &line : lines) {
+            p.drawText(QRect(face.left(), y, face.width(), fm.height()),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, line);
+            y += fm.lineSpacing();
+        }
     }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip && m_shortened && toolTip().isEmpty()) {
+            QString whole = text();
+            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), whole.remove(QLatin1Char('&')), this);
+            return true;
+        }
+        return QPushButton::event(e);
+    }
+
+private:
+    bool m_shortened = false;
 };
 
 QString enterWord()

@@ -68,6 +68,7 @@ QString SostituisciCaptionEng(const QString &caption)
 
 void doEnglish(const QList<QWidget *> &controls)
 {
+    const QString englishDateHint = QStringLiteral("dd/mm/yyyy");
     runProc(plainProc(QStringLiteral("doEnglish")), [&] {
         for (QWidget *w : controls) {
             switch (kindOf(w)) {
@@ -85,9 +86,19 @@ void doEnglish(const QList<QWidget *> &controls)
             case ControlKind::CheckBox:
                 setCaption(w, SostituisciCaptionEng(caption(w)));
                 break;
-            case ControlKind::DatePicker:
-                static_cast<DatePicker *>(w)->setTextForToday(QStringLiteral("Today"));
+            case ControlKind::DatePicker: {
+                auto *d = static_cast<DatePicker *>(w);
+                d->setTextForToday(QStringLiteral("Today"));
+                d->edit()->setPlaceholderText(englishDateHint);
                 break;
+            }
+            case ControlKind::TextBox: {
+                // A search window's date bounds are plain text boxes.
+                auto *t = static_cast<QLineEdit *>(w);
+                if (t->placeholderText() == dateHint())
+                    t->setPlaceholderText(englishDateHint);
+                break;
+            }
             default:
                 break;
             }

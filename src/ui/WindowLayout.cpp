@@ -76,8 +76,8 @@ void FieldRows::range(const QString &fromName, const QString &toName, const QStr
     QLabel *lTo = label(toName, QStringLiteral("a"));
     *from = makeTextBox(m_window, fromName);
     *to = makeTextBox(m_window, toName);
-    (*from)->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
-    (*to)->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+    (*from)->setPlaceholderText(dateHint());
+    (*to)->setPlaceholderText(dateHint());
     m_grid->addWidget(heading, m_row, 0);
     m_grid->addWidget(lFrom, m_row, 1, Qt::AlignRight);
     m_grid->addWidget(*from, m_row, 2);

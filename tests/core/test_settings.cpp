@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 // What a start of the program does before its windows: the data part of the
@@ -218,24 +217,23 @@ private slots:
         QCOMPARE(gCurrentProc, QStringLiteral("basGeneral::OpenDb"));
     }
 
-    void readOnlyFolderForTheLog()
+    void logFolderLostWhileRunning()
     {
         TestFolder folder;
         TracingSink sink;
-        const QString dir = folder.file("ro");
-        QVERIFY(QDir().mkdir(dir));
-        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-        if (::access(QFile::encodeName(dir).constData(), W_OK) == 0) {
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user can write into read-only folders");
-        }
-        setAppFolder(dir);
         gLogStatus = QStringLiteral("ON");
+        traceProcedure("frmMain", "Form_Load");
+        QVERIFY(QFile::exists(folder.file("merivolo3.log")));
+        // The folder is then reached through a plain file: no user, root
+        // included, can make the log there.
+        writeFile(folder.file("plain"), "not a folder");
+        const QString dir = folder.file("plain") + "/log";
+        setAppFolder(dir);
         traceProcedure("frmMain", "Form_Activate");
         traceProcedure("frmMain", "cmdInfo_Click");
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(sink.shown.size(), 1);
         QCOMPARE(sink.maxDepth, 1);
+        QVERIFY(sink.shown[0].prompt.startsWith("Error 75 ("));
         QVERIFY(!QFile::exists(dir + "/merivolo3.log"));
     }
 };

@@ -112,6 +112,7 @@ private slots:
             QCOMPARE(captions({e.cmdOK, e.cmdCancel, e.cmdPrint}),
                      (QStringList{"&Ok", "A&nnulla", "S&tampa scheda del socio"}));
             QCOMPARE(e.txtDataNascita->TextForToday(), QStringLiteral("Oggi"));
+            QCOMPARE(e.txtDataNascita->edit()->placeholderText(), QStringLiteral("gg/mm/aaaa"));
             e.cmdPrint_Click();
             e.cmdCancel_Click();
         });
@@ -124,6 +125,7 @@ private slots:
             QCOMPARE(captions({s.cmdOK, s.cmdCancel, s.cmdPrint, s.cmdClear}),
                      (QStringList{"&Ok", "A&nnulla", "S&tampa", "&Reimposta"}));
             QCOMPARE(s.optOR->text(), QStringLiteral("OR"));
+            QCOMPARE(s.txtDataNascitaDa->placeholderText(), QStringLiteral("gg/mm/aaaa"));
             s.cmdCancel_Click();
         });
         fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {

@@ -360,7 +360,9 @@ void MemberListTest::deleteRulesAndFailures()
     fx.addMember(1, 1, QStringLiteral("Pagante"), QStringLiteral("Mario"));
     fx.addMember(2, 1, QStringLiteral("Libero"), QStringLiteral("Anna"));
     fx.addMember(3, 1, QStringLiteral("Terzo"), QStringLiteral("Luca"));
-    fx.tf.exec("INSERT INTO Pagamenti (ANAGRAFICAID, Importo) VALUES (1, 10)");
+    // The payment's own number is the free member's key, so a look for
+    // payments by the wrong column refuses the wrong member.
+    fx.tf.exec("INSERT INTO Pagamenti (PagamentiID, ANAGRAFICAID, Importo) VALUES (2, 1, 10)");
     fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
         FlexGrid &g = *l.MSFlexGrid1;
         l.cmdDelete_Click(); // no row current: nothing
@@ -704,7 +706,8 @@ void MemberListTest::aPaymentSavedWhileTheDeleteIsAsked()
     dbConnection()->setObserver([&](const QString &sql) {
         if (looked && !theirsDone) {
             theirsDone = true;
-            other->execute(QStringLiteral("INSERT INTO Pagamenti (ANAGRAFICAID, Importo) VALUES (1, 10)"));
+            other->execute(
+                QStringLiteral("INSERT INTO Pagamenti (PagamentiID, ANAGRAFICAID, Importo) VALUES (7, 1, 10)"));
         }
         looked = looked || sql.contains(QLatin1String("conteggio"), Qt::CaseInsensitive);
     });

@@ -208,13 +208,16 @@ private slots:
         auto *opt = makeOptionButton(&window, "optSocio", "Socio");
         auto *txt = makeTextBox(&window, "txtNote");
         txt->setText("Note");
+        auto *txtDate = makeTextBox(&window, "txtDataDa");
+        txtDate->setPlaceholderText(dateHint());
         auto *picker = new DatePicker(&window, "dtpData");
         auto *exit1 = makeButton(&window, "cmdEsci", "Es&ci");
         auto *exit2 = makeButton(&window, "cmdEsci2", "E&sci");
         auto *ok = makeButton(&window, "cmdOK", "&Ok");
         auto *plain = makeButton(&window, "cmdNote", "Note");
         auto *versa = makeButton(&window, "cmdVersa", "&Versa");
-        doEnglish({skin, lblDa, lblA, lblSu, lblData, lblNote, chk, opt, txt, picker, exit1, exit2, ok, plain, versa});
+        doEnglish({skin, lblDa, lblA, lblSu, lblData, lblNote, chk, opt, txt, txtDate, picker, exit1, exit2, ok, plain,
+                   versa});
         QCOMPARE(skin->Caption(), QStringLiteral("About Socivant"));
         QCOMPARE(window.windowTitle(), QStringLiteral("About Socivant"));
         QCOMPARE(lblDa->text(), QStringLiteral("min"));
@@ -226,6 +229,8 @@ private slots:
         QCOMPARE(opt->text(), QStringLiteral("Socio")); // option buttons are left alone
         QCOMPARE(txt->text(), QStringLiteral("Note"));  // so are text boxes
         QCOMPARE(picker->TextForToday(), QStringLiteral("Today"));
+        QCOMPARE(picker->edit()->placeholderText(), QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(txtDate->placeholderText(), QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(exit1->text(), QStringLiteral("E&xit"));
         QCOMPARE(exit2->text(), QStringLiteral("&Exit"));
         QCOMPARE(ok->text(), QStringLiteral("&Ok"));

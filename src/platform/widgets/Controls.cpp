@@ -109,6 +109,11 @@ void SkinForm::setIcon(const QIcon &icon)
         window()->setWindowIcon(icon);
 }
 
+QString dateHint()
+{
+    return QStringLiteral("gg/mm/aaaa");
+}
+
 DatePicker::DatePicker(QWidget *parent, const QString &name) : QWidget(parent)
 {
     setObjectName(name);
@@ -116,7 +121,7 @@ DatePicker::DatePicker(QWidget *parent, const QString &name) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+    m_edit->setPlaceholderText(dateHint());
     m_edit->setMaxLength(40);
     m_calendar = new QToolButton(this);
     m_calendar->setText(QStringLiteral("▾"));

@@ -51,8 +51,12 @@ private:
     bool m_gradient = false;
 };
 
-// A date with a calendar, a today button and an empty value. The text is
-// "dd/mm/yyyy" or empty; an empty picker reads as empty text.
+// The hint an empty date field shows, "gg/mm/aaaa": written in Italian, as
+// the windows are, for the English edition to translate.
+QString dateHint();
+
+// A date with a calendar, a today button ("Oggi") and an empty value. The
+// text is "dd/mm/yyyy" or empty; an empty picker reads as empty text.
 class DatePicker : public QWidget {
     Q_OBJECT
 public:
