@@ -540,7 +540,12 @@ private slots:
             << "Socket=%3;Database=mysql;Uid=root;Pwd=;SSLMODE=REQUIRED;" << QByteArray() << "TLS";
         QTest::newRow("TLS key not understood")
             << "Socket=%1;Database=%2;Uid=root;Pwd=;SSLCRL=/x.pem;" << QByteArray() << "SSLCRL";
-        QTest::newRow("empty file") << QString() << QByteArray("") << "No database named";
+        QTest::newRow("CA file missing")
+            << "Server=127.0.0.1;Port=%4;Database=%2;Uid=scrivania;Pwd=una password;SSLMODE=VERIFY_CA;SSLCA=ca-x.pem;"
+            << QByteArray() << "SslCa names %F/ca-x.pem, which cannot be read";
+        QTest::newRow("empty file") << QString() << QByteArray("") << "mysqlconf.ini is empty";
+        QTest::newRow("first line blank") << QString() << QByteArray("\r\nServer=x;Database=y;\r\n")
+                                          << "mysqlconf.ini has no connection string on its first line";
         QTest::newRow("no file") << QString() << QByteArray("-") << "mysqlconf.ini not found in";
     }
     void serverThatCannotBeUsed()
@@ -562,13 +567,14 @@ private slots:
                       connection.replace("%1", TestFolder::serverSocket())
                           .replace("%2", parseConnectionString(folder.connectionString()).database)
                           .replace("%3", TestFolder::caseSensitiveServerSocket())
+                          .replace("%4", QString::number(TestFolder::serverPort()))
                           .toUtf8());
         else
             writeFile(ini, file);
         RecordingSink sink;
         folder.open();
         QVERIFY(!isDbOpen());
-        refusedStart(sink, reason);
+        refusedStart(sink, reason.replace("%F", folder.path()));
         QCOMPARE(sink.shown.last().style, 16);
         QVERIFY(!gDbExecute("insert into TipologiaPersone (Tipologia) values ('x')"));
         QCOMPARE(folder.scalar("select count(*) from TipologiaPersone"), QStringLiteral("0"));

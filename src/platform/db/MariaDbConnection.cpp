@@ -1,6 +1,7 @@
 #include "MariaDbConnection.h"
 #include "RuntimeError.h"
 
+#include <QFileInfo>
 #include <deque>
 #include <errmsg.h>
 #include <mutex>
@@ -387,6 +388,16 @@ bool MariaDbConnection::applyTls(st_mysql *m) const
                                    QStringLiteral("VERIFY_IDENTITY")};
     if (!known.contains(mode))
         raiseError(2026, QStringLiteral("Unknown SSLMODE: ") + mode);
+    // The library's own words for a missing file do not name it.
+    const auto readable = [](const QString &key, const QString &path, bool folder) {
+        const QFileInfo f(path);
+        if (!path.isEmpty() && !(folder ? f.isDir() : f.isFile() && f.isReadable()))
+            raiseError(2026, QStringLiteral("%1 names %2, which cannot be read").arg(key, path));
+    };
+    readable(QStringLiteral("SslCa"), a.sslCa, false);
+    readable(QStringLiteral("SslCaPath"), a.sslCaPath, true);
+    readable(QStringLiteral("SslCert"), a.sslCert, false);
+    readable(QStringLiteral("SslKey"), a.sslKey, false);
     const auto orNull = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
     const QByteArray key = a.sslKey.toUtf8(), cert = a.sslCert.toUtf8(), ca = a.sslCa.toUtf8(),
                      caPath = a.sslCaPath.toUtf8(), cipher = a.sslCipher.toUtf8();
