@@ -517,8 +517,10 @@ void MariaDbConnection::send(const QString &sql, const QString &verb)
         m_lastUse = std::chrono::steady_clock::now();
         if (answered)
             return;
-        if (sent && !broken(m_mysql))
-            fail(); // the server's own refusal
+        // The server's own refusal; but one that says it ended the session
+        // (the answer a read may meet instead of its rows) is a closed one.
+        if (sent && !broken(m_mysql) && !(again && sessionEnded(mysql_errno(m_mysql))))
+            fail();
         // A wait that ran out its time limit met a server that stopped
         // answering, not a closed session: it is not made twice as long.
         if (again && m_lastUse - start < std::chrono::seconds(s_timeLimit)) {
