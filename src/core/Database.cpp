@@ -136,7 +136,19 @@ void OpenMySqlDb()
                       QStringLiteral("mysqlconf.ini not found in %1").arg(QFileInfo(file).absolutePath()));
         return;
     }
+    if (QFile f(file); !f.open(QIODevice::ReadOnly)) {
+        connectFailed(QStringLiteral("Impossibile connettersi al database"),
+                      QStringLiteral("%1 cannot be read (%2)").arg(file, f.errorString()));
+        return;
+    }
     const QString address = getMySqlConnectionString();
+    if (address.trimmed().isEmpty()) {
+        connectFailed(QStringLiteral("Impossibile connettersi al database"),
+                      QFileInfo(file).size() == 0
+                          ? QStringLiteral("%1 is empty: its first line must be the connection string").arg(file)
+                          : QStringLiteral("%1 has no connection string on its first line").arg(file));
+        return;
+    }
     QString why;
 #ifdef SOCIVANT_WITH_MARIADB
     auto cn = std::make_unique<MariaDbConnection>();

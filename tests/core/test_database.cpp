@@ -12,6 +12,12 @@
 #include "TestFolder.h"
 #ifdef SOCIVANT_TEST_ON_SERVER
 #include "MariaDbConnection.h"
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 #include <QElapsedTimer>
@@ -30,6 +36,120 @@ void refusedStart(const RecordingSink &sink, const QString &reason)
     QVERIFY2(shown.startsWith(QLatin1String("Impossibile connettersi al database\n\n")), qPrintable(shown));
     QVERIFY2(shown.contains(reason), qPrintable(shown));
 }
+
+#ifdef SOCIVANT_TEST_ON_SERVER
+// Passes the bytes of every desk that connects to its port on 127.0.0.1 on
+// to the server and back; while it holds, what the server sends is kept
+// back (the network between them lost it, as far as the desk can tell).
+class Relay {
+public:
+    explicit Relay(int serverPort) : m_serverPort(serverPort)
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 || listen(m_listen, 8) != 0
+            || getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            qFatal("the relay has no port");
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Relay()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const auto &[desk, server] : m_pairs) {
+            close(desk);
+            close(server);
+        }
+        close(m_listen);
+    }
+    int port() const { return m_port; }
+    std::atomic<bool> holding{false};
+    std::atomic<int> connections{0};
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const auto &[desk, server] : m_pairs) {
+                fds.push_back({desk, POLLIN, 0});
+                fds.push_back({server, short(holding ? 0 : POLLIN), 0});
+            }
+            if (poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN)
+                accepted();
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!fds[i].revents)
+                    continue;
+                const size_t pair = (i - 1) / 2;
+                if (std::find(m_closed.begin(), m_closed.end(), pair) != m_closed.end())
+                    continue;
+                const bool fromDesk = (i - 1) % 2 == 0;
+                const int from = fromDesk ? m_pairs[pair].first : m_pairs[pair].second;
+                const int to = fromDesk ? m_pairs[pair].second : m_pairs[pair].first;
+                char buf[16384];
+                const ssize_t n = read(from, buf, sizeof buf);
+                if (n <= 0 || write(to, buf, size_t(n)) != n) {
+                    // one side closed: so does the other, and the pair goes
+                    shutdown(m_pairs[pair].first, SHUT_RDWR);
+                    shutdown(m_pairs[pair].second, SHUT_RDWR);
+                    m_closed.push_back(pair);
+                }
+            }
+            for (auto it = m_closed.rbegin(); it != m_closed.rend(); ++it) {
+                close(m_pairs[*it].first);
+                close(m_pairs[*it].second);
+                m_pairs.erase(m_pairs.begin() + qsizetype(*it));
+            }
+            m_closed.clear();
+        }
+    }
+    void accepted()
+    {
+        const int desk = accept(m_listen, nullptr, nullptr);
+        const int server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(m_serverPort));
+        if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
+            qFatal("the relay cannot reach the server");
+        m_pairs.emplace_back(desk, server);
+        ++connections;
+    }
+    int m_serverPort;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::pair<int, int>> m_pairs;
+    std::vector<size_t> m_closed;
+    std::thread m_thread;
+};
+
+// The desks' connection string to a server at a port on 127.0.0.1, over
+// TLS checked against the test run's authority.
+QString tlsConnection(int port, const QString &database)
+{
+    return QStringLiteral("Server=127.0.0.1;Port=%1;Database=%2;Uid=scrivania;Pwd=una password;"
+                          "SSLMODE=VERIFY_IDENTITY;SSLCA=%3;")
+        .arg(port)
+        .arg(database, TestFolder::serverFile(QStringLiteral("ca.pem")));
+}
+
+// Every message shown says nothing was undone.
+bool noneSaysUndone(const RecordingSink &sink)
+{
+    for (const auto &s : sink.shown)
+        if (s.prompt.contains(QLatin1String("undone")))
+            return false;
+    return true;
+}
+#endif
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -425,10 +545,15 @@ private slots:
         QTest::newRow("table names with case")
             << "Socket=%3;Database=mysql;Uid=root;Pwd=;" << QByteArray() << "lower_case_table_names=0";
         QTest::newRow("TLS asked, none offered")
-            << "Socket=%1;Database=%2;Uid=root;Pwd=;SSLMODE=REQUIRED;" << QByteArray() << "TLS";
+            << "Socket=%3;Database=mysql;Uid=root;Pwd=;SSLMODE=REQUIRED;" << QByteArray() << "TLS";
         QTest::newRow("TLS key not understood")
             << "Socket=%1;Database=%2;Uid=root;Pwd=;SSLCRL=/x.pem;" << QByteArray() << "SSLCRL";
-        QTest::newRow("empty file") << QString() << QByteArray("") << "No database named";
+        QTest::newRow("CA file missing")
+            << "Server=127.0.0.1;Port=%4;Database=%2;Uid=scrivania;Pwd=una password;SSLMODE=VERIFY_CA;SSLCA=ca-x.pem;"
+            << QByteArray() << "SslCa names %F/ca-x.pem, which cannot be read";
+        QTest::newRow("empty file") << QString() << QByteArray("") << "mysqlconf.ini is empty";
+        QTest::newRow("first line blank") << QString() << QByteArray("\r\nServer=x;Database=y;\r\n")
+                                          << "mysqlconf.ini has no connection string on its first line";
         QTest::newRow("no file") << QString() << QByteArray("-") << "mysqlconf.ini not found in";
     }
     void serverThatCannotBeUsed()
@@ -450,13 +575,14 @@ private slots:
                       connection.replace("%1", TestFolder::serverSocket())
                           .replace("%2", parseConnectionString(folder.connectionString()).database)
                           .replace("%3", TestFolder::caseSensitiveServerSocket())
+                          .replace("%4", QString::number(TestFolder::serverPort()))
                           .toUtf8());
         else
             writeFile(ini, file);
         RecordingSink sink;
         folder.open();
         QVERIFY(!isDbOpen());
-        refusedStart(sink, reason);
+        refusedStart(sink, reason.replace("%F", folder.path()));
         QCOMPARE(sink.shown.last().style, 16);
         QVERIFY(!gDbExecute("insert into TipologiaPersone (Tipologia) values ('x')"));
         QCOMPARE(folder.scalar("select count(*) from TipologiaPersone"), QStringLiteral("0"));
@@ -504,14 +630,13 @@ private slots:
         QCOMPARE(rs()->text(0), QStringLiteral("2"));
         CloseDb();
 
-        // Lost while a query's rows are being read: the read fails, the
-        // next query connects again.
+        // Lost while a query's rows are being read: the next query goes
+        // out on a new connection.
         const int before = sink.shown.size();
         QVERIFY(gRsOpen("select Tipologia from TipologiaPersone"));
         endSession();
-        QVERIFY(!gRsOpen("select count(*) from TipologiaPersone"));
-        QCOMPARE(sink.shown.size(), before + 1);
         QVERIFY(gRsOpen("select count(*) from TipologiaPersone"));
+        QCOMPARE(sink.shown.size(), before);
         QCOMPARE(rs()->text(0), QStringLiteral("2"));
         CloseDb();
 #endif
@@ -550,6 +675,157 @@ private slots:
         CloseDb();
         QCOMPARE(sent.count(change), 1);
         QCOMPARE(sink.shown.size(), 1);
+#endif
+    }
+
+    // A payment's COMMIT reached the server over TLS, and the answer never
+    // came back: the save is reported as of unknown outcome (it was in fact
+    // written), never as undone, and the desk's next save goes out on a new
+    // connection and works.
+    void commitWhoseAnswerIsLost()
+    {
+#ifndef SOCIVANT_TEST_ON_SERVER
+        QSKIP("a server");
+#else
+        MariaDbConnection::setTimeLimit(1);
+        const auto restore = qScopeGuard([] { MariaDbConnection::setTimeLimit(MariaDbConnection::kTimeLimitSeconds); });
+        TestFolder folder;
+        folder.exec("INSERT INTO Anagrafica (ANAGRAFICAID, Cognome, DataScadenzaIscrizione) VALUES (1, 'Rossi', '2026-12-31 00:00:00')");
+        Relay relay(TestFolder::serverPort());
+        writeFile(folder.file("mysqlconf.ini"),
+                  tlsConnection(relay.port(), parseConnectionString(folder.connectionString()).database).toUtf8());
+        RecordingSink sink;
+        folder.open();
+        QVERIFY(isDbOpen());
+        QStringList sent;
+        dbConnection()->setObserver([&](const QString &sql) {
+            sent << sql;
+            if (sql == QLatin1String("COMMIT") && sent.count(sql) == 1)
+                relay.holding = true;
+        });
+        const auto save = [](const QString &what, const QString &expiry) {
+            return inTransaction([&] {
+                return gDbExecute("INSERT INTO Pagamenti (ANAGRAFICAID, Importo, Causale) VALUES (1, 20, '" + what
+                                  + "')")
+                    && gDbExecute("UPDATE Anagrafica SET DataScadenzaIscrizione = '" + expiry + "' WHERE ANAGRAFICAID = 1");
+            });
+        };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!save("Quota", "2027-12-31 00:00:00"));
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        relay.holding = false;
+        QCOMPARE(sink.shown.size(), 1);
+        QVERIFY2(sink.shown[0].prompt.contains("outcome of the statement is unknown"), qPrintable(sink.shown[0].prompt));
+        QVERIFY(noneSaysUndone(sink));
+        QCOMPARE(sent.count("COMMIT"), 1); // and no ROLLBACK on a connection of its own
+        QCOMPARE(sent.last(), QStringLiteral("COMMIT"));
+        QCOMPARE(folder.rows("SELECT Causale FROM Pagamenti"), QStringList{"Quota"});
+        QCOMPARE(folder.scalar("SELECT DataScadenzaIscrizione FROM Anagrafica"), QStringLiteral("2027-12-31 00:00:00"));
+
+        QVERIFY2(save("Seconda", "2028-12-31 00:00:00"), qPrintable(sink.prompts().join("\n")));
+        QCOMPARE(sink.shown.size(), 1);
+        QCOMPARE(relay.connections.load(), 2);
+        QCOMPARE(folder.scalar("SELECT COUNT(*) FROM Pagamenti"), QStringLiteral("2"));
+#endif
+    }
+
+    // The server stops (frozen) while a COMMIT waits for its answer: the
+    // wait ends at its time limit with the outcome unknown; while the server
+    // stays frozen a new connection gives up in bounded time too; once it
+    // runs again, the desk's next statement works.
+    void serverFrozenDuringACommit()
+    {
+#ifndef SOCIVANT_TEST_ON_SERVER
+        QSKIP("a server");
+#else
+        MariaDbConnection::setTimeLimit(1);
+        const auto restore = qScopeGuard([] { MariaDbConnection::setTimeLimit(MariaDbConnection::kTimeLimitSeconds); });
+        const pid_t server = readFile(TestFolder::serverFile("spare.pid")).trimmed().toInt();
+        QVERIFY(server > 0);
+        const int port = readFile(TestFolder::serverFile("spare.port")).trimmed().toInt();
+        const QString database = QStringLiteral("t%1_frozen").arg(QCoreApplication::applicationPid());
+        MariaDbConnection root;
+        root.open(parseConnectionString(
+            QStringLiteral("Socket=%1;Database=mysql;Uid=root;").arg(TestFolder::serverFile("spare.sock"))));
+        root.execute("DROP DATABASE IF EXISTS " + database);
+        root.execute("CREATE DATABASE " + database);
+        root.execute("CREATE TABLE " + database + ".Prove (Id INT AUTO_INCREMENT PRIMARY KEY, Nota VARCHAR(20))");
+        const auto dropDatabase = qScopeGuard([&] { root.execute("DROP DATABASE IF EXISTS " + database); });
+        const auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
+
+        TestFolder folder;
+        writeFile(folder.file("mysqlconf.ini"), tlsConnection(port, database).toUtf8());
+        RecordingSink sink;
+        folder.open();
+        QVERIFY(isDbOpen());
+        dbConnection()->setObserver([&](const QString &sql) {
+            if (sql != QLatin1String("COMMIT"))
+                return;
+            kill(server, SIGSTOP);
+            // stopped for sure before the COMMIT goes out
+            while (!readFile(QStringLiteral("/proc/%1/stat").arg(server)).contains(") T "))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        const auto save = [](const QString &note) {
+            return inTransaction([&] { return gDbExecute("INSERT INTO Prove (Nota) VALUES ('" + note + "')"); });
+        };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!save("prima"));
+        QCOMPARE(sink.shown.size(), 1);
+        QVERIFY2(sink.shown[0].prompt.contains("outcome of the statement is unknown"), qPrintable(sink.shown[0].prompt));
+        dbConnection()->setObserver({});
+        QVERIFY(!save("ferma"));
+        QCOMPARE(sink.shown.size(), 2);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+
+        kill(server, SIGCONT);
+        QVERIFY(save("dopo"));
+        QVERIFY(gRsOpen("SELECT COUNT(*) FROM Prove WHERE Nota = 'dopo'"));
+        QCOMPARE(rs()->text(0), QStringLiteral("1"));
+        CloseDb();
+        QCOMPARE(sink.shown.size(), 2);
+        QVERIFY(noneSaysUndone(sink));
+#endif
+    }
+
+    // The server closed the desk's session (ended by an administrator, its
+    // idle limit): a read, or the start of a save, that meets it goes once
+    // more on a new connection, so the click works; a change is never sent
+    // twice.
+    void closedSessionThenARead()
+    {
+#ifndef SOCIVANT_TEST_ON_SERVER
+        QSKIP("a server");
+#else
+        TestFolder folder;
+        folder.exec("INSERT INTO TipologiaPersone (Tipologia) VALUES ('Socio')");
+        RecordingSink sink;
+        folder.open();
+        QStringList sent;
+        dbConnection()->setObserver([&](const QString &sql) { sent << sql; });
+        const auto endSession = [&] {
+            folder.exec(QStringLiteral("KILL %1;").arg(static_cast<MariaDbConnection *>(dbConnection())->sessionId()));
+        };
+        QVERIFY(gRsOpen("SELECT COUNT(*) FROM TipologiaPersone"));
+        CloseDb();
+        endSession();
+        QVERIFY(gRsOpen("SELECT Tipologia FROM TipologiaPersone"));
+        QCOMPARE(rs()->text(0), QStringLiteral("Socio"));
+        CloseDb();
+        endSession();
+        QVERIFY(inTransaction([] { return gDbExecute("INSERT INTO TipologiaPersone (Tipologia) VALUES ('Altro')"); }));
+        QVERIFY(sink.shown.isEmpty());
+
+        endSession();
+        const QString change = QStringLiteral("UPDATE TipologiaPersone SET Tipologia = 'Mai' WHERE Tipologia = 'Altro'");
+        QVERIFY(!gDbExecute(change));
+        QCOMPARE(sent.count(change), 1);
+        QCOMPARE(sink.shown.size(), 1);
+        QVERIFY(gRsOpen("SELECT COUNT(*) FROM TipologiaPersone"));
+        QCOMPARE(rs()->text(0), QStringLiteral("2"));
+        CloseDb();
 #endif
     }
 };

@@ -86,6 +86,11 @@ int TestFolder::serverPort()
     return port.toInt();
 }
 
+QString TestFolder::serverFile(const QString &name)
+{
+    return QFileInfo(serverSocket()).path() + QLatin1Char('/') + name;
+}
+
 QString TestFolder::caseSensitiveServerSocket()
 {
     return QFileInfo(serverSocket()).path() + QStringLiteral("/case.sock");

@@ -72,6 +72,11 @@ public:
     // Its TCP port on 127.0.0.1, where the desks log in as "scrivania".
     static int serverPort();
     static QString caseSensitiveServerSocket();
+    // A file the test run keeps beside its servers: "ca.pem", the authority
+    // of their TLS certificates (made for "localhost" and 127.0.0.1);
+    // "spare.port" and "spare.pid", a server of its own for the tests that
+    // stop one for a moment.
+    static QString serverFile(const QString &name);
 
 private:
     DbConnection &reader() const;

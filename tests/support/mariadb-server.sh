@@ -10,9 +10,14 @@
 # also listens on 127.0.0.1 at a free port, written to DIR/main.port, where
 # the desks log in as the README sets them up: the user "scrivania" with a
 # password and the README's grants, on the test registers (t...).
+# It offers TLS with a certificate made here for "localhost" and 127.0.0.1,
+# signed by DIR/ca.pem.
 # DIR/case.sock: a copy of it that compares them with case, for the test
-# that such a server is refused; it listens on its socket only. root has no
-# password. mariadbd refuses to run as root unless told to: it is told.
+# that such a server is refused; it listens on its socket only.
+# DIR/spare.sock: another copy, set up as main (port in DIR/spare.port, pid
+# in DIR/spare.pid), for the tests that stop a server for a moment.
+# root has no password. mariadbd refuses to run as root unless told to: it
+# is told.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?folder}
@@ -84,19 +89,40 @@ case $cmd in
       exit 1
     fi
     cp -a "$dir/main" "$dir/case"
+    cp -a "$dir/main" "$dir/spare"
+    if ! (cd "$dir" &&
+          openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Test CA" -keyout ca-key.pem -out ca.pem &&
+          openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" \
+                  -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -keyout server-key.pem -out server-req.pem &&
+          openssl x509 -req -in server-req.pem -days 2 -CA ca.pem -CAkey ca-key.pem -CAcreateserial \
+                  -copy_extensions copy -out server-cert.pem) >"$dir/tls.log" 2>&1; then
+      echo "the test certificates could not be made:" >&2
+      cat "$dir/tls.log" >&2
+      exit 1
+    fi
+    tls=(--ssl-cert="$dir/server-cert.pem" --ssl-key="$dir/server-key.pem" --ssl-ca="$dir/ca.pem")
     port=$(free_port)
     echo "$port" >"$dir/main.port"
-    start_one main 1 --bind-address=127.0.0.1 --port="$port"
+    start_one main 1 --bind-address=127.0.0.1 --port="$port" "${tls[@]}"
     start_one case 0 --skip-networking
+    port=$(free_port)
+    echo "$port" >"$dir/spare.port"
+    start_one spare 1 --bind-address=127.0.0.1 --port="$port" "${tls[@]}"
     wait_for main
     wait_for case
-    mariadb --no-defaults --socket="$dir/main.sock" -uroot -e \
-      "CREATE USER 'scrivania'@'%' IDENTIFIED BY 'una password';
-       GRANT SELECT, INSERT, UPDATE, DELETE, CREATE ON \`t%\`.* TO 'scrivania'@'%';"
+    wait_for spare
+    for name in main spare; do
+      mariadb --no-defaults --socket="$dir/$name.sock" -uroot -e \
+        "CREATE USER 'scrivania'@'%' IDENTIFIED BY 'una password';
+         GRANT SELECT, INSERT, UPDATE, DELETE, CREATE ON \`t%\`.* TO 'scrivania'@'%';"
+    done
     ;;
   stop)
+    # a server stopped by a test that failed half-way is let go on first
+    [ -f "$dir/spare.pid" ] && kill -CONT "$(cat "$dir/spare.pid")" 2>/dev/null || true
     stop_one main
     stop_one case
+    stop_one spare
     rm -rf "$dir"
     ;;
   *)

@@ -1,6 +1,7 @@
 #include "MariaDbConnection.h"
 #include "RuntimeError.h"
 
+#include <QFileInfo>
 #include <deque>
 #include <errmsg.h>
 #include <mutex>
@@ -9,13 +10,25 @@
 #include <vector>
 
 namespace {
-// Errors that mean the session is gone (the server restarted, the network
-// dropped, the session was ended from outside).
-bool connectionLost(unsigned err)
+// Answers with which the server ends the session it sends them on (killed,
+// idle too long, shutting down): the statement was not done, and the
+// connection is of no further use.
+bool sessionEnded(unsigned err)
 {
-    return err == CR_SERVER_GONE_ERROR || err == CR_SERVER_LOST || err == 2055 /* lost, extended */
-        || err == 1927 /* connection killed */ || err == 4031 /* idle too long */;
+    return err == 1927 /* connection killed */ || err == 4031 /* idle too long */ || err == 1053 /* shutdown */;
 }
+
+// Whether the library gave the connection up: a read or write on it failed,
+// so whatever the server answered, if anything, was never read. Errors of
+// the library itself are numbered 2000-2999; the server's are not.
+bool broken(MYSQL *m)
+{
+    const unsigned err = mysql_errno(m);
+    return mysql_get_socket(m) == MARIADB_INVALID_SOCKET || (err >= 2000 && err < 3000);
+}
+
+// The server undid the whole transaction, not just the statement.
+constexpr unsigned kDeadlock = 1213;
 
 // Numbers of the errors this layer raises itself.
 constexpr int kTransactionLost = 2013;
@@ -375,6 +388,16 @@ bool MariaDbConnection::applyTls(st_mysql *m) const
                                    QStringLiteral("VERIFY_IDENTITY")};
     if (!known.contains(mode))
         raiseError(2026, QStringLiteral("Unknown SSLMODE: ") + mode);
+    // The library's own words for a missing file do not name it.
+    const auto readable = [](const QString &key, const QString &path, bool folder) {
+        const QFileInfo f(path);
+        if (!path.isEmpty() && !(folder ? f.isDir() : f.isFile() && f.isReadable()))
+            raiseError(2026, QStringLiteral("%1 names %2, which cannot be read").arg(key, path));
+    };
+    readable(QStringLiteral("SslCa"), a.sslCa, false);
+    readable(QStringLiteral("SslCaPath"), a.sslCaPath, true);
+    readable(QStringLiteral("SslCert"), a.sslCert, false);
+    readable(QStringLiteral("SslKey"), a.sslKey, false);
     const auto orNull = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
     const QByteArray key = a.sslKey.toUtf8(), cert = a.sslCert.toUtf8(), ca = a.sslCa.toUtf8(),
                      caPath = a.sslCaPath.toUtf8(), cipher = a.sslCipher.toUtf8();
@@ -412,57 +435,53 @@ void MariaDbConnection::dropStreaming(bool keepRows)
     m_streaming.reset();
 }
 
-void MariaDbConnection::failChange(const QString &sql)
+void MariaDbConnection::dropConnection()
 {
-    const unsigned err = mysql_errno(m_mysql);
-    const QString verb = verbOf(sql);
-    const bool reads = verb == QLatin1String("SELECT") || verb == QLatin1String("SET") || verb == QLatin1String("BEGIN")
-        || verb == QLatin1String("START") || verb == QLatin1String("ROLLBACK");
-    // Inside a transaction a lost change is undone with it; only its COMMIT,
-    // or a change on its own, may have taken effect unseen.
-    const bool unknown = (err == CR_SERVER_LOST || err == CR_SERVER_GONE_ERROR || err == 2055) && !reads
-        && (!m_inTransaction || verb == QLatin1String("COMMIT"));
-    try {
-        fail();
-    } catch (RuntimeError &e) {
-        if (unknown)
-            e.description += kOutcomeUnknownText;
-        throw;
-    }
+    dropStreaming(false);
+    m_mysql.reset();
+    // A transaction the server never saw committed is undone with its
+    // session; the caller's remaining statements of it are not sent.
+    if (m_inTransaction)
+        m_transactionLost = true;
+    m_inTransaction = false;
 }
 
 void MariaDbConnection::fail()
 {
     const unsigned err = mysql_errno(m_mysql);
     const QString text = QString::fromUtf8(mysql_error(m_mysql));
-    if (connectionLost(err)) {
-        dropStreaming(false);
-        m_mysql.reset();
-        if (m_inTransaction)
-            m_transactionLost = true;
+    if (broken(m_mysql) || sessionEnded(err)) {
+        dropConnection();
+    } else if (err == kDeadlock && m_inTransaction) {
+        // The server chose this desk's transaction to undo.
+        m_inTransaction = false;
+        m_transactionLost = true;
     }
     raiseError(int(err), text);
 }
 
 // The connection a statement goes out on: a lost one is made again first,
-// a set still streaming is read into memory.
-MYSQL *MariaDbConnection::ready(const QString &sql)
+// a set still streaming is read into memory. Null: nothing to send.
+MYSQL *MariaDbConnection::ready(const QString &verb)
 {
     if (!m_opened)
         raiseError(ErrNo::ObjectRequired, QStringLiteral("The database is not open."));
+    const bool begins = verb == QLatin1String("BEGIN") || verb == QLatin1String("START");
+    // A new transaction: whatever became of the last one, it has ended.
+    if (begins)
+        m_transactionLost = false;
     if (m_transactionLost) {
-        const QString verb = verbOf(sql);
         if (verb == QLatin1String("ROLLBACK")) {
             m_transactionLost = false;
-            m_inTransaction = false;
             return nullptr; // nothing left to undo
         }
-        if (verb == QLatin1String("COMMIT")) {
+        if (verb == QLatin1String("COMMIT"))
             m_transactionLost = false;
-            m_inTransaction = false;
-        }
         raiseError(kTransactionLost, kTransactionLostText);
     }
+    // No session, no transaction on it: nothing to undo.
+    if (verb == QLatin1String("ROLLBACK") && !m_mysql)
+        return nullptr;
     dropStreaming(true);
     if (m_mysql && std::chrono::steady_clock::now() - m_lastUse > std::chrono::milliseconds(s_idleCheckMs)
         && mysql_ping(m_mysql) != 0) {
@@ -479,19 +498,56 @@ MYSQL *MariaDbConnection::ready(const QString &sql)
     return m_mysql;
 }
 
+// Sends a statement and reads the server's answer to it. When the
+// connection breaks first, where the exchange was decides what the caller
+// is told: a statement that never went out, or a read, did nothing; a
+// change or COMMIT that went out and whose answer was never read may have
+// taken effect, and is never sent again. A read, or a BEGIN, that met a
+// session the server had already closed goes once more on a new one.
+void MariaDbConnection::send(const QString &sql, const QString &verb)
+{
+    const QByteArray utf8 = statementText(sql);
+    const bool harmless = verb == QLatin1String("SELECT") || verb == QLatin1String("SHOW")
+        || verb == QLatin1String("BEGIN") || verb == QLatin1String("START") || verb == QLatin1String("SET");
+    for (bool again = harmless && !m_inTransaction;; again = false) {
+        observe(sql);
+        const auto start = std::chrono::steady_clock::now();
+        const bool sent = mysql_send_query(m_mysql, utf8.constData(), static_cast<unsigned long>(utf8.size())) == 0;
+        const bool answered = sent && mysql_read_query_result(m_mysql) == 0;
+        m_lastUse = std::chrono::steady_clock::now();
+        if (answered)
+            return;
+        // The server's own refusal; but one that says it ended the session
+        // (the answer a read may meet instead of its rows) is a closed one.
+        if (sent && !broken(m_mysql) && !(again && sessionEnded(mysql_errno(m_mysql))))
+            fail();
+        // A wait that ran out its time limit met a server that stopped
+        // answering, not a closed session: it is not made twice as long.
+        if (again && m_lastUse - start < std::chrono::seconds(s_timeLimit)) {
+            dropConnection();
+            m_mysql = connect();
+            continue;
+        }
+        const bool commit = verb == QLatin1String("COMMIT");
+        const bool unknown = sent && !harmless && verb != QLatin1String("ROLLBACK") && (commit || !m_inTransaction);
+        const unsigned err = mysql_errno(m_mysql);
+        const QString text = QString::fromUtf8(mysql_error(m_mysql));
+        dropConnection();
+        if (commit || verb == QLatin1String("ROLLBACK"))
+            m_transactionLost = false; // the caller's transaction has ended either way
+        raiseError(int(err), unknown ? text + kOutcomeUnknownText : text);
+    }
+}
+
 int MariaDbConnection::execute(const QString &sql)
 {
     if (blank(sql))
         return 0;
-    MYSQL *m = ready(sql);
-    if (!m)
+    const QString verb = verbOf(sql);
+    if (!ready(verb))
         return 0;
-    observe(sql);
-    const QByteArray utf8 = statementText(sql);
-    const int sent = mysql_real_query(m, utf8.constData(), static_cast<unsigned long>(utf8.size()));
-    m_lastUse = std::chrono::steady_clock::now();
-    if (sent != 0)
-        failChange(sql);
+    send(sql, verb);
+    MYSQL *m = m_mysql;
     if (MYSQL_RES *rows = mysql_store_result(m))
         mysql_free_result(rows); // any rows a statement returns are discarded
     else if (mysql_field_count(m) != 0)
@@ -499,7 +555,6 @@ int MariaDbConnection::execute(const QString &sql)
     const my_ulonglong affected = mysql_affected_rows(m);
     if (const my_ulonglong id = mysql_insert_id(m); id != 0)
         m_lastInsertId = static_cast<long long>(id);
-    const QString verb = verbOf(sql);
     if (verb == QLatin1String("BEGIN") || verb == QLatin1String("START"))
         m_inTransaction = true;
     else if (verb == QLatin1String("COMMIT") || verb == QLatin1String("ROLLBACK"))
@@ -511,17 +566,12 @@ std::shared_ptr<Recordset> MariaDbConnection::query(const QString &sql)
 {
     if (blank(sql))
         raiseError(1065, QStringLiteral("Query was empty"));
-    MYSQL *m = ready(sql);
-    if (!m)
+    const QString verb = verbOf(sql);
+    if (!ready(verb))
         raiseError(kTransactionLost, kTransactionLostText);
-    observe(sql);
-    const QByteArray utf8 = statementText(sql);
-    const int sent = mysql_real_query(m, utf8.constData(), static_cast<unsigned long>(utf8.size()));
-    m_lastUse = std::chrono::steady_clock::now();
-    if (sent != 0)
-        fail();
-    MYSQL_RES *res = mysql_use_result(m);
-    if (!res && mysql_field_count(m) != 0)
+    send(sql, verb);
+    MYSQL_RES *res = mysql_use_result(m_mysql);
+    if (!res && mysql_field_count(m_mysql) != 0)
         fail();
     auto rs = std::make_shared<MariaDbRecordset>(this, res);
     rs->startStreaming();

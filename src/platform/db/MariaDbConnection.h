@@ -24,13 +24,17 @@ using MariaDbHandle = Handle<st_mysql, MariaDbClose>;
 // - rows affected count the rows an UPDATE matched, as SQLite does.
 // - transactions read what others committed (READ COMMITTED), so a check
 //   made inside one after taking a row lock sees the other desks' work.
-// A lost connection fails the statement that met it; the next statement
-// connects again first, so a statement is never sent twice. When the loss
-// ends a transaction the server has undone, its remaining statements fail
-// unsent until the caller rolls back. Every wait on the server has a time
-// limit; a change whose answer never came fails with a message that says
-// its outcome is unknown. A connection left idle is checked before the next
-// statement goes out on it and, when the server has closed it, made again.
+// A connection that breaks is dropped, with any transaction it held, and
+// the next statement connects again. Where the exchange was when it broke
+// decides what the caller is told, whatever the error's number: a change or
+// COMMIT that went out and whose answer was never read fails with a message
+// that says its outcome is unknown, and is never sent again; a read, or a
+// BEGIN, that met a session the server had closed goes once more on a new
+// one. A transaction lost before its COMMIT went out was undone by the
+// server: its remaining statements fail unsent until the caller ends it.
+// Every wait on the server has a time limit. A connection left idle is
+// checked before the next statement goes out on it and, when the server has
+// closed it, made again.
 class MariaDbConnection : public DbConnection {
 public:
     MariaDbConnection() = default;
@@ -60,11 +64,10 @@ public:
 private:
     friend class MariaDbRecordset;
     MariaDbHandle connect() const;
-    st_mysql *ready(const QString &sql);
+    st_mysql *ready(const QString &verb);
+    void send(const QString &sql, const QString &verb);
     [[noreturn]] void fail();
-    // fail() for a statement that changes the register: when the connection
-    // broke after it went out, the message says its outcome is unknown.
-    [[noreturn]] void failChange(const QString &sql);
+    void dropConnection();
     bool applyTls(st_mysql *m) const;
     QString where() const;
     void dropStreaming(bool keepRows);
