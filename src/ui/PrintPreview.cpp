@@ -62,7 +62,7 @@ void writeCell(QByteArray &out, const FlexGrid &grid, int r, int c)
     qsizetype from = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char ch = s.at(i);
-        if (ch != '&' && ch != '<' && ch != '>' && ch != '\r' && ch != '\n')
+        if (ch > '>' || (ch != '&' && ch != '<' && ch != '>' && ch != '\r' && ch != '\n'))
             continue;
         out.append(s.sliced(from, i - from));
         if (ch == '&')

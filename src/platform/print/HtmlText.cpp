@@ -11,20 +11,6 @@ bool isBlank(QChar c)
     return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
 }
 
-// A tag's name in lower case, as far as reading needs it; empty when "<"
-// starts no tag (no letter, "/" or "!" follows).
-QByteArray tagName(QByteArrayView tag)
-{
-    QByteArray out;
-    for (char ch : tag) {
-        const bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
-        if (!(letter || (ch >= '0' && ch <= '9') || ch == '!'))
-            break;
-        out += letter ? char(ch | 0x20) : ch;
-    }
-    return out;
-}
-
 // The character an entity stands for, or none.
 std::optional<char32_t> entity(QStringView name)
 {
@@ -61,7 +47,17 @@ Tag tagAt(QByteArrayView doc, qsizetype i)
     const qsizetype at = i + (t.ending ? 2 : 1);
     const qsizetype close = doc.indexOf('>', at);
     t.end = close < 0 ? doc.size() : close + 1;
-    t.name = tagName(doc.sliced(at, std::max<qsizetype>(0, t.end - at)));
+    for (qsizetype k = at; k < doc.size(); ++k) {
+        const char ch = doc.at(k);
+        const bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
+        if (!(letter || (ch >= '0' && ch <= '9') || ch == '!'))
+            break;
+        if (t.length == int(sizeof t.name) - 1) {
+            t.other = true; // longer than any name the documents use
+            break;
+        }
+        t.name[t.length++] = letter ? char(ch | 0x20) : ch;
+    }
     return t;
 }
 
@@ -119,25 +115,35 @@ QString attribute(QStringView tag, QLatin1StringView name)
 void appendDecoded(QString &out, QByteArrayView rawUtf8)
 {
     const QString raw = QString::fromUtf8(rawUtf8);
+    const qsizetype start = out.size();
+    bool blank = start == 0 || out.back() == QLatin1Char(' ') || out.back() == QLatin1Char('\n');
+    // What is read is never longer than what is written.
+    out.resize(start + raw.size());
+    QChar *const first = out.data();
+    QChar *o = first + start;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw.at(i);
         if (isBlank(c)) {
-            if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')) && !out.endsWith(QLatin1Char('\n')))
-                out += QLatin1Char(' ');
+            if (!blank)
+                *o++ = QLatin1Char(' ');
+            blank = true;
             continue;
         }
+        blank = false;
         if (c == QLatin1Char('&')) {
             const qsizetype semi = raw.indexOf(QLatin1Char(';'), i + 1);
             if (semi > i + 1 && semi - i <= 10) {
                 if (const auto ch = entity(QStringView(raw).mid(i + 1, semi - i - 1))) {
-                    out += QString::fromUcs4(&*ch, 1);
+                    for (QChar u : QString::fromUcs4(&*ch, 1))
+                        *o++ = u;
                     i = semi;
                     continue;
                 }
             }
         }
-        out += c;
+        *o++ = c;
     }
+    out.resize(o - first);
 }
 
 QString trimmedBlanks(QString s)
@@ -149,50 +155,46 @@ QString trimmedBlanks(QString s)
 
 void readRow(QByteArrayView row, Cells &out)
 {
-    out.clear();
-    bool inCell = false;
-    QString text;
+    // The cells' texts keep their room from row to row.
+    size_t n = 0;
+    QString *text = nullptr;
     auto closeCell = [&] {
-        if (inCell)
-            out.back().text = trimmedBlanks(text);
-        inCell = false;
+        while (text && (text->endsWith(QLatin1Char(' ')) || text->endsWith(QLatin1Char('\n'))))
+            text->chop(1);
+        text = nullptr;
     };
     for (qsizetype i = 0; i < row.size();) {
         qsizetype j = row.indexOf('<', i);
         if (j < 0)
             j = row.size();
-        if (inCell && j > i) {
-            // A cell's text is mostly one plain run: kept as it is.
-            const QByteArrayView run = row.sliced(i, j - i);
-            if (text.isEmpty() && !run.contains('&') && !run.contains("  ") && !run.contains('\t')
-                && !run.contains('\n') && !run.contains('\r') && run.front() != ' ')
-                text = QString::fromUtf8(run);
-            else
-                appendDecoded(text, run);
-        }
+        if (text && j > i)
+            appendDecoded(*text, row.sliced(i, j - i));
         if (j == row.size())
             break;
         const Tag tag = tagAt(row, j);
-        if (tag.name.isEmpty()) {
-            if (inCell)
-                text += QLatin1Char('<'); // "<" as text
+        if (tag.empty()) {
+            if (text)
+                *text += QLatin1Char('<'); // "<" as text
             i = j + 1;
             continue;
         }
         i = tag.end;
-        if (tag.name == "td" || tag.name == "th" || tag.name == "tr") {
+        if (tag.is("td") || tag.is("th") || tag.is("tr")) {
             closeCell();
-            if (!tag.ending && tag.name != "tr") {
-                out.push_back(Cell{QString(), tag.name == "th"});
-                text.clear();
-                inCell = true;
+            if (!tag.ending && !tag.is("tr")) {
+                if (n == out.size())
+                    out.emplace_back();
+                out[n].header = tag.is("th");
+                text = &out[n++].text;
+                text->resize(0);
             }
-        } else if (tag.name == "br" && inCell) {
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            text += QLatin1Char('\n');
+        } else if (tag.is("br") && text) {
+            while (text->endsWith(QLatin1Char(' ')))
+                text->chop(1);
+            *text += QLatin1Char('\n');
         }
     }
     closeCell();
+    out.resize(n);
 }
 } // namespace html

@@ -11,9 +11,13 @@ namespace html {
 // A tag at i ("<name ...>" or "</name>"): its name, whether it ends
 // something, and where it ends. Not a tag when the name is empty.
 struct Tag {
-    QByteArray name;
+    char name[8] = {}; // in lower case
+    int length = 0;
+    bool other = false; // a name longer than any the documents use
     bool ending = false;
     qsizetype end = 0;
+    bool empty() const { return length == 0; }
+    bool is(const char *n) const { return !other && qstrcmp(name, n) == 0; }
 };
 
 Tag tagAt(QByteArrayView doc, qsizetype i);

@@ -88,17 +88,21 @@ struct Metrics {
         }
         return w;
     }
+    static bool isSimple(char16_t u) { return u < kSimple && !(u >= 0x300 && u < 0x370) && !(u >= 0x483 && u < 0x48A); }
+    qreal advanceOf(QChar c) const
+    {
+        qreal &a = advance[c.unicode()];
+        if (a < 0)
+            a = fm.horizontalAdvance(c);
+        return a;
+    }
     qreal wordWidth(QStringView s) const
     {
         qreal sum = 0;
         for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u >= kSimple || (u >= 0x300 && u < 0x370) || (u >= 0x483 && u < 0x48A))
+            if (!isSimple(c.unicode()))
                 return fm.horizontalAdvance(s.toString());
-            qreal &a = advance[u];
-            if (a < 0)
-                a = fm.horizontalAdvance(c);
-            sum += a;
+            sum += advanceOf(c);
         }
         return sum;
     }
@@ -173,10 +177,16 @@ struct Metrics {
             lineWidth = 0;
         };
         for (qsizetype i = 0; i <= s.size();) {
+            // The word and its width in one pass.
             qsizetype j = i;
-            while (j < s.size() && s.at(j) != QLatin1Char(' ') && s.at(j) != QLatin1Char('\n'))
-                ++j;
-            const qreal ww = wordWidth(s.mid(i, j - i));
+            qreal ww = 0;
+            bool simple = true;
+            for (; j < s.size() && s.at(j) != QLatin1Char(' ') && s.at(j) != QLatin1Char('\n'); ++j) {
+                if (simple && (simple = isSimple(s.at(j).unicode())))
+                    ww += advanceOf(s.at(j));
+            }
+            if (!simple)
+                ww = wordWidth(s.mid(i, j - i));
             if (!empty && lineWidth + space + ww <= w + slack) {
                 lineEnd = j;
                 lineWidth += space + ww;
@@ -322,7 +332,7 @@ const Cells &PrintPages::Impl::cellsOf(const Table &t, int r) const
         return t.headCells;
     for (const auto &run : t.runs) {
         if (r < run->count()) {
-            rowText.clear();
+            rowText.resize(0);
             run->write(r, rowText);
             readRow(rowText, rowCells);
             return rowCells;
@@ -376,13 +386,13 @@ void PrintPages::Impl::readText(const QByteArray &text, int &table, std::vector<
         }
         const Tag tag = tagAt(doc, j);
         i = tag.end;
-        if (tag.name.isEmpty()) {
+        if (tag.empty()) {
             if (table < 0)
                 para += QLatin1Char('<'); // "<" as text
             i = j + 1;
             continue;
         }
-        if (tag.name == "table") {
+        if (tag.is("table")) {
             endRow(j);
             rows.reset();
             if (table < 0)
@@ -397,18 +407,18 @@ void PrintPages::Impl::readText(const QByteArray &text, int &table, std::vector<
         }
         if (table >= 0) {
             // A row runs from its "<tr>" (or its first cell) to its end.
-            if (tag.name == "tr") {
+            if (tag.is("tr")) {
                 endRow(tag.ending ? tag.end : j);
                 if (!tag.ending)
                     rowStart = j;
-            } else if ((tag.name == "td" || tag.name == "th") && rowStart < 0 && !tag.ending) {
+            } else if ((tag.is("td") || tag.is("th")) && rowStart < 0 && !tag.ending) {
                 rowStart = j;
             }
             continue;
         }
-        if (tag.name == "style" && !tag.ending) {
+        if (tag.is("style") && !tag.ending) {
             qsizetype end = doc.indexOf("</", i);
-            while (end >= 0 && tagAt(doc, end).name != "style")
+            while (end >= 0 && !tagAt(doc, end).is("style"))
                 end = doc.indexOf("</", end + 2);
             if (end < 0)
                 end = n;
@@ -423,7 +433,7 @@ void PrintPages::Impl::readText(const QByteArray &text, int &table, std::vector<
             i = end;
             continue;
         }
-        if (tag.name == "font") {
+        if (tag.is("font")) {
             if (!tag.ending) {
                 FontSpec f = fonts.back();
                 const QString style = attribute(QString::fromUtf8(doc.sliced(j, tag.end - j)), QLatin1StringView("style"));
@@ -436,14 +446,14 @@ void PrintPages::Impl::readText(const QByteArray &text, int &table, std::vector<
             } else if (fonts.size() > 1) {
                 fonts.pop_back();
             }
-        } else if (tag.name == "p") {
+        } else if (tag.is("p")) {
             // A stray end tag is an empty paragraph, as a browser reads it.
             endPara();
             if (!blocks.empty() && blocks.back().kind == Block::Gap)
                 blocks.back().gapPt = std::max(blocks.back().gapPt, fonts.back().points);
             else
                 blocks.push_back(Block{Block::Gap, -1, fonts.back().points});
-        } else if (tag.name == "br") {
+        } else if (tag.is("br")) {
             endPara();
         }
     }
