@@ -21,10 +21,13 @@ constexpr qreal kBodyMargin = 8;
 constexpr qreal kPadding = 1;
 constexpr qreal kBorder = 1;
 const QColor kBlue(0x33, 0x66, 0x99);
-// The type sizes a page can show: a setting far outside them prints at the
-// nearest, so a printout stays readable whatever is stored.
+// The type sizes a page can show: a size far outside them prints at the
+// nearest, so a printout stays readable whatever is stored. A table's cells
+// are held lower than headings: a wide list set larger only shrinks the
+// page, headings with it.
 constexpr qreal kSmallestPoints = 4;
-constexpr qreal kLargestPoints = 36;
+constexpr qreal kLargestCellPoints = 18;
+constexpr qreal kLargestPoints = 72;
 // A field whose every text fits in this many digits (a date, a phone
 // number, a postal code, an amount) is never wrapped.
 constexpr qreal kShortField = 20;
@@ -41,10 +44,10 @@ constexpr int kMeasuredRows = 1000;
 
 using namespace html;
 
-qreal pagePoints(const QString &css)
+qreal pagePoints(const QString &css, qreal largest = kLargestPoints)
 {
     const qreal v = points(css);
-    return v > 0 ? std::clamp(v, kSmallestPoints, kLargestPoints) : 0;
+    return v > 0 ? std::clamp(v, kSmallestPoints, largest) : 0;
 }
 
 // Advances of a font on the layout's device: the characters up to Armenian
@@ -426,7 +429,7 @@ void PrintPages::Impl::readText(const QByteArray &text, int &table, std::vector<
             static const QRegularExpression rule(QStringLiteral("(^|[\\s}])(th|td)\\s*\\{([^}]*)\\}"));
             for (auto it = rule.globalMatch(sheet); it.hasNext();) {
                 const auto m = it.next();
-                const qreal v = pagePoints(cssValue(m.capturedView(3), QLatin1StringView("font-size")));
+                const qreal v = pagePoints(cssValue(m.capturedView(3), QLatin1StringView("font-size")), kLargestCellPoints);
                 if (v > 0)
                     (m.capturedView(2) == u"th" ? thPoints : tdPoints) = v;
             }
@@ -808,7 +811,8 @@ bool PrintPages::layoutPages(int pages, const Progress &progress)
         m.at = m.layOutPage(m.at, nullptr, &m.done);
         if (progress && clock.elapsed() > 30) {
             clock.restart();
-            if (!progress(laidOut()))
+            // Toward the page asked for, or the end when that comes first.
+            if (!progress(std::max(laidOut(), double(m.starts.size()) / pages)))
                 return false;
         }
     }

@@ -31,7 +31,7 @@ using PrintDocument = std::vector<DocumentPart>;
 // The print documents of this program laid out on pages as a browser prints
 // them: lines of text in the size of their font tag, each stray "</p>"
 // ending its line with an empty paragraph, and tables of header ("th") and
-// data ("td") cells in the style sheet's size (held between 4 and 36
+// data ("td") cells in the style sheet's size (held between 4 and 18
 // points, what a page can show), blue header cells, collapsed borders, a
 // "<br>" in a cell a line break. Short fields (a date, a phone number) stay
 // on one line, the width left goes to the columns with more text, and the
