@@ -114,9 +114,20 @@ QString attribute(QStringView tag, QLatin1StringView name)
 
 void appendDecoded(QString &out, QByteArrayView rawUtf8)
 {
-    const QString raw = QString::fromUtf8(rawUtf8);
     const qsizetype start = out.size();
     bool blank = start == 0 || out.back() == QLatin1Char(' ') || out.back() == QLatin1Char('\n');
+    // Most text is shown as it is written: no entity, no run of blanks.
+    bool plain = !(blank && rawUtf8.startsWith(' '));
+    for (qsizetype i = 0; plain && i < rawUtf8.size(); ++i) {
+        const char ch = rawUtf8[i];
+        plain = ch != '&' && ch != '\t' && ch != '\n' && ch != '\r' && ch != '\f'
+            && !(ch == ' ' && i > 0 && rawUtf8[i - 1] == ' ');
+    }
+    if (plain) {
+        out += QString::fromUtf8(rawUtf8);
+        return;
+    }
+    const QString raw = QString::fromUtf8(rawUtf8);
     // What is read is never longer than what is written.
     out.resize(start + raw.size());
     QChar *const first = out.data();
