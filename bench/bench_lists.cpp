@@ -253,7 +253,7 @@ public:
         }
         // As a person meets it: the window made, shown and its first page
         // painted; then, untimed there, every page laid out for the count.
-        PrintPreviewDialog dlg(web.documentUtf8());
+        PrintPreviewDialog dlg(web.document());
         orientation = dlg.previewPrinter().pageLayout().orientation();
         if (onlyLook)
             return;

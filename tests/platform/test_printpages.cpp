@@ -5,7 +5,9 @@
 #include "WebBrowser.h"
 
 #include <QFontMetricsF>
+#include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
 
@@ -162,7 +164,8 @@ private slots:
     }
 
     // What the print routines write reads as a browser shows it; a note too
-    // long for one page goes on over the next instead of being cut off.
+    // long for one page starts on the page where it falls and goes on over
+    // the next instead of being cut off.
     void textsReadAsABrowserShowsThem()
     {
         QString note;
@@ -181,6 +184,8 @@ private slots:
         QCOMPARE(lines[1].text, QStringLiteral("Spazi | due spazi a capo"));
         QCOMPARE(lines[2].text, QStringLiteral("A"));
         QVERIFY(lines[3].text.startsWith(QLatin1String("Lunga | parola0 ")));
+        // Taller than a page, it starts where it falls, not on a page of its own.
+        QCOMPARE(lines[3].page, 0);
         QVERIFY(pages.pageCount() >= 3);
         int longRowPieces = 0;
         for (const PrintPages::Line &l : lines)
@@ -215,6 +220,66 @@ private slots:
         QVERIFY(narrow.prepare());
         QVERIFY(narrow.allPagesReady());
         QCOMPARE(narrow.pageCount(), 1);
+    }
+
+    // Every page can be reached however tall the pages are drawn: Last
+    // page lands on the last one and says so.
+    void theLastPageIsReachedZoomedIn()
+    {
+        QString note;
+        for (int i = 0; i < 70; ++i)
+            note += QStringLiteral("riga %1<br>").arg(i);
+        PrintPreviewDialog dlg(grid(2, 900, [&](int r, int c) { return c == 0 ? QString::number(r) : note; }));
+        dlg.show();
+        QAction *zoomIn = nullptr, *last = nullptr;
+        for (QAction *a : dlg.findChildren<QAction *>()) {
+            if (a->text() == QLatin1String("Zoom in"))
+                zoomIn = a;
+            if (a->text() == QLatin1String("Last page"))
+                last = a;
+        }
+        QVERIFY(zoomIn && last);
+        for (int i = 0; i < 20; ++i)
+            zoomIn->trigger();
+        last->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(dlg.allPagesReady());
+        QVERIFY2(dlg.pageCount() > 700, qPrintable(QString::number(dlg.pageCount())));
+        auto *box = dlg.findChild<QLineEdit *>();
+        QCOMPARE(box->text(), QString::number(dlg.pageCount()));
+    }
+
+    // Whatever type size is stored, the printout stays readable: the
+    // subtitle, the cells' text and their borders all show.
+    void anyTypeSizeGivesAReadablePage()
+    {
+        for (const char *size : {"999", "32767"}) {
+            QString doc = grid(3, 4, [](int r, int c) { return QStringLiteral("Torino %1 %2").arg(r).arg(c); });
+            doc.replace(QStringLiteral("font-size: 7pt"), QStringLiteral("font-size: %1pt").arg(QLatin1String(size)));
+            doc.replace(kTable, QStringLiteral("<font style=\"font-family: arial ; font-size: 22pt;\">Elenco</p>") + kTable);
+            QImage d = device();
+            PrintPages pages(doc);
+            QVERIFY(pages.layout(d, kPortrait));
+            QVERIFY2(pages.scale() > 0.3, size);
+            const std::vector<PrintPages::Line> lines = pages.lines();
+            QCOMPARE(lines.front().text, QStringLiteral("Elenco"));
+            QImage page(int(kPortrait.width()), int(kPortrait.height()), QImage::Format_RGB32);
+            page.setDotsPerMeterX(d.dotsPerMeterX());
+            page.setDotsPerMeterY(d.dotsPerMeterY());
+            page.fill(Qt::white);
+            QPainter p(&page);
+            pages.paintPage(p, lines[2].page);
+            p.end();
+            // Along a data row: dark text, and the blue borders between cells.
+            int dark = 0, blue = 0;
+            const int y = int(lines[2].y + 0.6 * (lines[3].y - lines[2].y));
+            for (int x = 0; x < page.width(); ++x) {
+                dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+                blue += qBlue(page.pixel(x, y)) > 120 && qRed(page.pixel(x, y)) < 120 ? 1 : 0;
+            }
+            QVERIFY2(dark > 20, size);
+            QVERIFY2(blue >= 4, size);
+        }
     }
 
     // The painted page: header cells on blue, data cells on white, text drawn.

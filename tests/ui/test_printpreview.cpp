@@ -154,8 +154,8 @@ private slots:
 
     void aLongGridIsWrittenAsEachCellsEscapedText()
     {
-        // The grid is written from its own bytes in pieces: every cell must
-        // still read as formattaPerStampa gives it, across the pieces too.
+        // The grid's rows are written from its own bytes: every cell must
+        // still read as formattaPerStampa gives it.
         ScriptedPeople people;
         WebBrowser web;
         FlexGrid g;

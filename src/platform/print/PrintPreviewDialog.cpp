@@ -1,17 +1,15 @@
 #include "PrintPreviewDialog.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -21,37 +19,37 @@
 #include <map>
 
 namespace detail {
-PreviewPrinter::PreviewPrinter(const QByteArray &html) : m_pages(html)
+PreviewPrinter::PreviewPrinter(PrintDocument document) : m_pages(std::move(document))
 {
     const qreal room = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).width();
     if (m_pages.neededWidth(m_printer) > room)
         m_printer.setPageOrientation(QPageLayout::Landscape);
 }
 
-// The pages one under the other, each drawn when it comes into view from
-// the layout of the printer's pages: nothing is kept of a page out of view.
-class PageView : public QWidget {
+// The pages one under the other, each drawn when it comes into view: the
+// vertical scroll bar counts pages in hundredths, so its range does not
+// grow with the pages' height in pixels; nothing is kept of a page out of
+// view.
+class PageView : public QAbstractScrollArea {
 public:
-    explicit PageView(PrintPreviewDialog *dialog) : QWidget(dialog), m_dialog(dialog)
+    static constexpr int kSteps = 100; // of the scroll bar to a page
+    static constexpr int kGap = 10;
+
+    explicit PageView(PrintPreviewDialog *dialog) : QAbstractScrollArea(dialog), m_dialog(dialog)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        verticalScrollBar()->setSingleStep(kSteps / 10);
     }
 
     enum class Fit { Width, Page, None };
     Fit fit = Fit::Width;
-    qreal zoom = 0.2; // widget pixels to a printer pixel
-
-    static constexpr int kGap = 10;
+    qreal zoom = 0.2; // view pixels to a printer pixel
 
     QRect paper() const
     {
         const QPrinter &p = m_dialog->m_printer;
         return p.pageLayout().fullRectPixels(p.resolution());
-    }
-    QRect printable() const
-    {
-        const QPrinter &p = m_dialog->m_printer;
-        return p.pageLayout().paintRectPixels(p.resolution());
     }
     QSize pageSize() const
     {
@@ -65,57 +63,84 @@ public:
         const PrintPages &pages = m_dialog->m_pages;
         if (pages.complete())
             return std::max(1, pages.pageCount());
-        const double done = std::max(pages.laidOut(), 1e-3);
-        return std::max(pages.pageCount(), int(std::ceil(pages.pageCount() / done)));
+        const double done = std::max(pages.laidOut(), 1e-6);
+        return std::max(pages.pageCount() + 1, int(std::min(double(INT_MAX / kSteps), pages.pageCount() / done)));
     }
-    int pageTop(int page) const { return kGap + page * (pageSize().height() + kGap); }
-    int pageAt(int y) const { return std::clamp((y - kGap / 2) / (pageSize().height() + kGap), 0, shownPages() - 1); }
+    // The page at a third of the view's height.
+    int currentPage() const
+    {
+        const int stride = pageSize().height() + kGap;
+        const int v = verticalScrollBar()->value();
+        const int y = v % kSteps * stride / kSteps + viewport()->height() / 3;
+        return std::min(v / kSteps + y / stride, shownPages() - 1);
+    }
+    void scrollToPage(int page) { verticalScrollBar()->setValue(page * kSteps); }
 
-    void refit(const QSize &viewport)
+    void refit()
     {
         const QRect r = paper();
+        const QSize room = viewport()->size() - QSize(2 * kGap, 2 * kGap);
         if (fit == Fit::Width)
-            zoom = qreal(viewport.width() - 2 * kGap) / r.width();
+            zoom = qreal(room.width()) / r.width();
         else if (fit == Fit::Page)
-            zoom = std::min(qreal(viewport.width() - 2 * kGap) / r.width(),
-                            qreal(viewport.height() - 2 * kGap) / r.height());
+            zoom = std::min(qreal(room.width()) / r.width(), qreal(room.height()) / r.height());
         zoom = std::clamp(zoom, 0.01, 2.0);
-        resizeToPages(viewport);
+        updateRanges();
     }
-    void resizeToPages(const QSize &viewport)
+    void updateRanges()
     {
-        const QSize s = pageSize();
-        resize(std::max(viewport.width(), s.width() + 2 * kGap), pageTop(shownPages()));
-        m_cache.clear();
-        update();
+        const int stride = pageSize().height() + kGap;
+        QScrollBar *v = verticalScrollBar();
+        v->setRange(0, (shownPages() - 1) * kSteps);
+        v->setPageStep(std::max(1, viewport()->height() * kSteps / stride));
+        QScrollBar *h = horizontalScrollBar();
+        h->setRange(0, std::max(0, pageSize().width() + 2 * kGap - viewport()->width()));
+        h->setPageStep(viewport()->width());
+        dropCache();
     }
-    void dropCache() { m_cache.clear(); }
+    void dropCache()
+    {
+        m_cache.clear();
+        viewport()->update();
+    }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void resizeEvent(QResizeEvent *) override
     {
-        QPainter p(this);
-        p.fillRect(event->rect(), palette().color(QPalette::Dark));
+        if (fit != Fit::None)
+            refit();
+        else
+            updateRanges();
+    }
+    void scrollContentsBy(int, int) override
+    {
+        viewport()->update();
+        m_dialog->updateStatus();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        p.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
         const QSize s = pageSize();
-        const int left = std::max(kGap, (width() - s.width()) / 2);
+        const int stride = s.height() + kGap;
+        const int v = verticalScrollBar()->value();
+        const int left = std::max(kGap, (viewport()->width() - s.width()) / 2) - horizontalScrollBar()->value();
         const PrintPages &pages = m_dialog->m_pages;
-        const int first = pageAt(event->rect().top());
-        const int last = pageAt(event->rect().bottom());
         std::map<int, QImage> kept;
-        for (int i = first; i <= last; ++i) {
-            const QRect r(QPoint(left, pageTop(i)), s);
+        int y = kGap - v % kSteps * stride / kSteps;
+        for (int i = v / kSteps; i < shownPages() && y < viewport()->height(); ++i, y += stride) {
+            const QRect r(QPoint(left, y), s);
             p.fillRect(r.translated(3, 3), Qt::black);
-            if (i < pages.pagesReady()) {
+            if (i < pages.pageCount()) {
                 auto it = m_cache.find(i);
-                QImage img = it != m_cache.end() ? it->second : render(i, s);
+                const QImage img = it != m_cache.end() ? it->second : render(i, s);
                 p.drawImage(r.topLeft(), img);
                 kept.emplace(i, img);
             } else {
-                // Not laid out yet: the layout goes on in the background.
+                // Not laid out yet: the layout goes on in steps meanwhile.
                 p.fillRect(r, Qt::white);
                 p.setPen(Qt::gray);
                 p.drawText(r, Qt::AlignCenter, QString::number(i + 1));
-                m_dialog->m_wanted = std::max(m_dialog->m_wanted, i + 1);
             }
         }
         m_cache.swap(kept);
@@ -129,7 +154,6 @@ private:
         // the size shown.
         const QPrinter &pr = m_dialog->m_printer;
         QImage img(s, QImage::Format_RGB32);
-        const qreal k = qreal(s.width()) / paper().width();
         const int dpm = int(std::lround(pr.resolution() / 0.0254));
         img.setDotsPerMeterX(dpm);
         img.setDotsPerMeterY(dpm);
@@ -137,8 +161,9 @@ private:
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
+        const qreal k = qreal(s.width()) / paper().width();
         p.scale(k, k);
-        p.translate(printable().topLeft() - paper().topLeft());
+        p.translate(pr.pageLayout().paintRectPixels(pr.resolution()).topLeft() - paper().topLeft());
         m_dialog->m_pages.paintPage(p, page);
         return img;
     }
@@ -187,9 +212,14 @@ PrintPreviewDialog::PrintPreviewDialog(const QString &html, QWidget *parent)
 }
 
 PrintPreviewDialog::PrintPreviewDialog(const QByteArray &html, QWidget *parent)
-    : detail::PreviewPrinter(html), QDialog(parent), m_view(new detail::PageView(this)),
-      m_scroll(new QScrollArea(this)), m_pageEdit(new QLineEdit(this)), m_pageTotal(new QLabel(this)),
-      m_status(new QLabel(this)), m_background(new QTimer(this))
+    : PrintPreviewDialog(PrintDocument{DocumentPart{html, nullptr}}, parent)
+{
+}
+
+PrintPreviewDialog::PrintPreviewDialog(PrintDocument document, QWidget *parent)
+    : detail::PreviewPrinter(std::move(document)), QDialog(parent), m_view(new detail::PageView(this)),
+      m_pageEdit(new QLineEdit(this)), m_pageTotal(new QLabel(this)), m_status(new QLabel(this)),
+      m_background(new QTimer(this))
 {
     setWindowTitle(QApplication::applicationName());
     auto *bar = new QToolBar(this);
@@ -199,55 +229,46 @@ PrintPreviewDialog::PrintPreviewDialog(const QByteArray &html, QWidget *parent)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("fit-width", "Fit width", [this] {
-        m_view->fit = detail::PageView::Fit::Width;
-        m_view->refit(m_scroll->viewport()->size());
-    });
-    add("fit-page", "Fit page", [this] {
-        m_view->fit = detail::PageView::Fit::Page;
-        m_view->refit(m_scroll->viewport()->size());
-    });
-    add("zoom-in", "Zoom in", [this] {
+    auto fit = [this](detail::PageView::Fit how) {
+        m_view->fit = how;
+        m_view->refit();
+    };
+    auto zoom = [this](qreal by) {
+        const int page = currentPage();
         m_view->fit = detail::PageView::Fit::None;
-        m_view->zoom = std::min(2.0, m_view->zoom * 1.25);
-        m_view->resizeToPages(m_scroll->viewport()->size());
-    });
-    add("zoom-out", "Zoom out", [this] {
-        m_view->fit = detail::PageView::Fit::None;
-        m_view->zoom = std::max(0.01, m_view->zoom / 1.25);
-        m_view->resizeToPages(m_scroll->viewport()->size());
-    });
+        m_view->zoom = std::clamp(m_view->zoom * by, 0.01, 2.0);
+        m_view->updateRanges();
+        m_view->scrollToPage(page);
+    };
+    add("fit-width", "Fit width", [fit] { fit(detail::PageView::Fit::Width); });
+    add("fit-page", "Fit page", [fit] { fit(detail::PageView::Fit::Page); });
+    add("zoom-in", "Zoom in", [zoom] { zoom(1.25); });
+    add("zoom-out", "Zoom out", [zoom] { zoom(1 / 1.25); });
     bar->addSeparator();
     add("layout-portrait", "Portrait", [this] { setOrientation(QPageLayout::Portrait); });
     add("layout-landscape", "Landscape", [this] { setOrientation(QPageLayout::Landscape); });
     bar->addSeparator();
     add("go-first", "First page", [this] { showPage(0); });
-    add("go-previous", "Previous page",
-        [this] { showPage(m_view->pageAt(m_scroll->verticalScrollBar()->value()) - 1); });
-    m_pageEdit->setValidator(new QIntValidator(1, 1000000000, m_pageEdit));
+    add("go-previous", "Previous page", [this] { showPage(currentPage() - 1); });
+    m_pageEdit->setValidator(new QIntValidator(1, INT_MAX, m_pageEdit));
     m_pageEdit->setAlignment(Qt::AlignRight);
     m_pageEdit->setMaximumWidth(70);
     bar->addWidget(m_pageEdit);
     bar->addWidget(m_pageTotal);
-    connect(m_pageEdit, &QLineEdit::editingFinished, this, [this] { showPage(m_pageEdit->text().toInt() - 1); });
-    add("go-next", "Next page", [this] { showPage(m_view->pageAt(m_scroll->verticalScrollBar()->value()) + 1); });
-    add("go-last", "Last page", [this] { showPage(m_view->shownPages() - 1); });
+    connect(m_pageEdit, &QLineEdit::returnPressed, this, [this] { showPage(m_pageEdit->text().toInt() - 1); });
+    add("go-next", "Next page", [this] { showPage(currentPage() + 1); });
+    add("go-last", "Last page", &PrintPreviewDialog::showLastPage);
     bar->addSeparator();
     add("page-setup", "Page setup", &PrintPreviewDialog::pageSetup);
     add("print", "Print", &PrintPreviewDialog::print);
     bar->addSeparator();
     bar->addWidget(m_status);
 
-    m_scroll->setWidget(m_view);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->viewport()->installEventFilter(this);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PrintPreviewDialog::updateStatus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_view);
 
     m_background->setInterval(0);
     connect(m_background, &QTimer::timeout, this, &PrintPreviewDialog::layOutMore);
@@ -258,25 +279,23 @@ PrintPreviewDialog::~PrintPreviewDialog() = default;
 
 bool PrintPreviewDialog::prepare()
 {
-    const QSizeF page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size();
-    m_prepared = withProgress(
-        [&](const PrintPages::Progress &onTheWay) {
-            return m_pages.begin(m_printer, page, onTheWay) && m_pages.layoutPages(1, onTheWay);
-        },
-        preparingText());
-    if (m_prepared && !m_pages.complete())
+    m_pages.begin(m_printer, m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size());
+    m_pages.layoutPages(1);
+    m_prepared = true;
+    if (!m_pages.complete())
         m_background->start();
+    m_view->updateRanges();
     updateStatus();
-    return m_prepared;
+    return true;
 }
 
 bool PrintPreviewDialog::prepareAll()
 {
-    if (!m_prepared && !prepare())
-        return false;
+    if (!m_prepared)
+        prepare();
     const bool done = m_pages.complete()
-        || withProgress([&](const PrintPages::Progress &p) { return m_pages.layoutPages(INT_MAX, p); },
-                        preparingText());
+        || withProgress([&](const PrintPages::Progress &p) { return m_pages.layoutPages(INT_MAX, p); });
+    m_view->updateRanges();
     updateStatus();
     return done;
 }
@@ -286,47 +305,37 @@ int PrintPreviewDialog::pageCount() const
     return m_pages.pageCount();
 }
 
-void PrintPreviewDialog::setVisible(bool visible)
+int PrintPreviewDialog::currentPage() const
 {
-    if (visible && !m_prepared && !prepare())
-        return;
-    QDialog::setVisible(visible);
-    if (visible)
-        m_view->refit(m_scroll->viewport()->size());
+    return m_view->currentPage();
 }
 
-bool PrintPreviewDialog::eventFilter(QObject *watched, QEvent *event)
+void PrintPreviewDialog::setVisible(bool visible)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize
-        && m_view->fit != detail::PageView::Fit::None)
-        m_view->refit(m_scroll->viewport()->size());
-    return QDialog::eventFilter(watched, event);
+    if (visible && !m_prepared)
+        prepare();
+    QDialog::setVisible(visible);
+    if (visible)
+        m_view->refit();
 }
 
 void PrintPreviewDialog::layOutMore()
 {
-    const int before = m_view->shownPages();
-    const int ready = m_pages.pagesReady();
-    // A page asked for is reached at once; the rest in slices that leave
-    // the window answering.
-    if (m_wanted > ready)
-        m_pages.layoutPages(m_wanted);
-    else
-        m_pages.layoutFor(25);
-    if (m_pages.complete())
+    const int before = m_pages.pageCount();
+    const int shown = m_view->shownPages();
+    if (m_pages.layoutFor(25))
         m_background->stop();
-    if (m_view->shownPages() != before)
-        m_view->resizeToPages(m_scroll->viewport()->size());
-    else if (m_pages.pagesReady() != ready)
-        m_view->update();
+    if (m_view->shownPages() != shown)
+        m_view->updateRanges();
+    else if (m_pages.pageCount() != before)
+        m_view->viewport()->update();
     updateStatus();
 }
 
 void PrintPreviewDialog::updateStatus()
 {
-    const int current = m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
     if (!m_pageEdit->hasFocus())
-        m_pageEdit->setText(QString::number(current + 1));
+        m_pageEdit->setText(QString::number(currentPage() + 1));
     m_pageTotal->setText(QStringLiteral(" / %1 ").arg(m_view->shownPages()));
     if (m_pages.complete())
         m_status->clear();
@@ -336,26 +345,28 @@ void PrintPreviewDialog::updateStatus()
 
 void PrintPreviewDialog::showPage(int page)
 {
-    page = std::clamp(page, 0, m_view->shownPages() - 1);
-    m_wanted = std::max(m_wanted, page + 1);
-    if (page >= m_pages.pagesReady() && !m_pages.complete()) {
-        // Far ahead of the layout: lay out up to it now, under the progress.
-        withProgress([&](const PrintPages::Progress &p) { return m_pages.layoutPages(page + 1, p); }, preparingText());
-        m_view->resizeToPages(m_scroll->viewport()->size());
-        page = std::min(page, m_view->shownPages() - 1);
-    }
-    m_scroll->verticalScrollBar()->setValue(m_view->pageTop(page) - detail::PageView::kGap / 2);
+    page = std::max(page, 0);
+    if (page >= m_pages.pageCount() && !m_pages.complete())
+        withProgress([&](const PrintPages::Progress &p) { return m_pages.layoutPages(page + 1, p); });
+    page = std::min(page, std::max(0, m_pages.pageCount() - 1));
+    m_view->updateRanges();
+    m_view->scrollToPage(page);
+    m_pageEdit->setText(QString::number(currentPage() + 1));
     updateStatus();
+}
+
+void PrintPreviewDialog::showLastPage()
+{
+    showPage(INT_MAX / detail::PageView::kSteps);
 }
 
 void PrintPreviewDialog::relayout()
 {
     m_background->stop();
-    m_wanted = 0;
     m_prepared = false;
-    m_view->dropCache();
-    if (prepare())
-        m_view->refit(m_scroll->viewport()->size());
+    prepare();
+    m_view->refit();
+    m_view->scrollToPage(0);
 }
 
 void PrintPreviewDialog::setOrientation(QPageLayout::Orientation o)
@@ -389,21 +400,20 @@ bool PrintPreviewDialog::printAll()
 {
     if (!prepareAll())
         return false;
-    const bool done = withProgress(
-        [&](const PrintPages::Progress &onTheWay) {
-            QPainter painter(&m_printer);
-            return m_pages.paint(painter, m_printer, onTheWay);
-        },
-        preparingText());
+    const bool done = withProgress([&](const PrintPages::Progress &onTheWay) {
+        QPainter painter(&m_printer);
+        return m_pages.paint(painter, m_printer, onTheWay);
+    });
     if (!done)
         m_printer.abort();
     return done;
 }
 
-bool PrintPreviewDialog::withProgress(const std::function<bool(const PrintPages::Progress &)> &work,
-                                      const QString &text)
+bool PrintPreviewDialog::withProgress(const std::function<bool(const PrintPages::Progress &)> &work)
 {
-    QProgressDialog progress(text, QCoreApplication::translate("QProgressDialog", "Cancel"), 0, 1000,
+    // Shown once the work has taken a second, with Cancel; the window
+    // answers meanwhile, on this thread, between the steps of the work.
+    QProgressDialog progress(preparingText(), QCoreApplication::translate("QProgressDialog", "Cancel"), 0, 1000,
                              isVisible() ? this : parentWidget());
     progress.setWindowTitle(QApplication::applicationName());
     progress.setWindowModality(Qt::ApplicationModal);
@@ -411,8 +421,6 @@ bool PrintPreviewDialog::withProgress(const std::function<bool(const PrintPages:
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setValue(0);
-    // The layout in the background waits meanwhile: the progress lets
-    // events through, and the work is the same layout.
     const bool background = m_background->isActive();
     m_background->stop();
     const bool done = work([&](double done) {

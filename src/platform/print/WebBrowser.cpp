@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <malloc.h>
 
 WebBrowser::WebBrowser(QWidget *parent, const QString &name) : QWidget(parent)
 {
@@ -19,8 +18,7 @@ WebBrowser::WebBrowser(QWidget *parent, const QString &name) : QWidget(parent)
 
 void WebBrowser::Navigate(const QString &url)
 {
-    m_text.clear();
-    m_packed.clear();
+    m_parts.clear();
     m_hasDocument = url.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0;
     m_open = m_hasDocument;
 }
@@ -31,44 +29,23 @@ void WebBrowser::opened()
         raiseError(91, QStringLiteral("Object variable or With block variable not set"));
     if (!m_open) {
         // Writing to a closed document starts a new one, as a browser does.
-        m_text.clear();
-        m_packed.clear();
+        m_parts.clear();
         m_open = true;
     }
-    unpack();
 }
 
 void WebBrowser::write(const QString &text)
 {
     opened();
-    m_text += text.toUtf8();
+    if (m_parts.empty() || m_parts.back().rows)
+        m_parts.emplace_back();
+    m_parts.back().text += text.toUtf8();
 }
 
-void WebBrowser::writeUtf8(QByteArrayView text)
+void WebBrowser::writeRows(std::shared_ptr<const DocumentRows> rows)
 {
     opened();
-    m_text.append(text);
-}
-
-void WebBrowser::reserve(qsizetype more)
-{
-    if (m_open && m_packed.isEmpty() && more > 0)
-        m_text.reserve(m_text.size() + more);
-}
-
-char *WebBrowser::tail(qsizetype n)
-{
-    opened();
-    const qsizetype size = m_text.size();
-    if (m_text.capacity() < size + n)
-        m_text.reserve(std::max(size + n, m_text.capacity() + m_text.capacity() / 2));
-    m_text.resize(size + n);
-    return m_text.data() + size;
-}
-
-void WebBrowser::cutAt(const char *end)
-{
-    m_text.truncate(end - m_text.constData());
+    m_parts.push_back(DocumentPart{QByteArray(), std::move(rows)});
 }
 
 void WebBrowser::close()
@@ -80,13 +57,9 @@ void WebBrowser::close()
 
 void WebBrowser::ExecWB(int command, int)
 {
-    if (command != 7)
+    if (command != 7 || !m_hasDocument)
         raiseError(-2147221248, QStringLiteral("Method 'ExecWB' of object 'IWebBrowser2' failed"));
-    if (!m_hasDocument)
-        raiseError(-2147221248, QStringLiteral("Method 'ExecWB' of object 'IWebBrowser2' failed"));
-    unpack();
     people().printPreview(*this);
-    pack();
 }
 
 QString WebBrowser::documentText() const
@@ -96,30 +69,18 @@ QString WebBrowser::documentText() const
 
 QByteArray WebBrowser::documentUtf8() const
 {
-    return m_packed.isEmpty() ? m_text : qUncompress(m_packed);
-}
-
-void WebBrowser::pack()
-{
-    // Short documents stay as they are.
-    constexpr qsizetype kLong = 1 << 20;
-    if (m_text.size() < kLong)
-        return;
-    m_packed = qCompress(m_text, 1);
-    m_text = QByteArray();
-}
-
-void WebBrowser::unpack()
-{
-    if (m_packed.isEmpty())
-        return;
-    m_text = qUncompress(m_packed);
-    m_packed = QByteArray();
+    QByteArray out;
+    for (const DocumentPart &part : m_parts) {
+        out += part.text;
+        for (int r = 0; part.rows && r < part.rows->count(); ++r)
+            part.rows->write(r, out);
+    }
+    return out;
 }
 
 void showPrintPreview(WebBrowser &web)
 {
-    auto *dlg = new PrintPreviewDialog(web.documentUtf8(), boxOwner());
+    auto *dlg = new PrintPreviewDialog(web.document(), boxOwner());
     const QPointer<PrintPreviewDialog> guard(dlg);
     const bool ready = dlg->prepare();
     if (!guard)
@@ -129,7 +90,4 @@ void showPrintPreview(WebBrowser &web)
         return;
     }
     runOwned(dlg);
-    // The layout of a long printout was many small blocks: hand the memory
-    // back to the system rather than keep it with the process.
-    malloc_trim(0);
 }
