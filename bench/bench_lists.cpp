@@ -19,6 +19,7 @@
 #include "Database.h"
 #include "FlexGrid.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "GridHelpers.h"
 #include "People.h"
 #include "SubsystemWindows.h"
@@ -355,7 +356,7 @@ void benchSize(int members)
                 costs.push_back(costOf([&] { click(c, true); }));
             }
             const double wall = median(costs).wall;
-            all += QStringLiteral(" %1").arg(wall, 0, 'f', 0);
+            all += QStringLiteral(" %1 %2,").arg(g.TextMatrix(0, c)).arg(wall, 0, 'f', 0);
             if (wall > slowest) {
                 slowest = wall;
                 slowestName = g.TextMatrix(0, c);
@@ -363,7 +364,8 @@ void benchSize(int members)
         }
         figure("header sort, slowest column", members, ms(slowest), slowestName, QString(),
                large ? "<= 1.5 s" : "<= 100 ms");
-        std::printf("  %-30s %8s  ms:%s\n", "  every column", "", qPrintable(all));
+        all.chop(1);
+        std::printf("  %-30s %8s %s (ms)\n", "  every column", "", qPrintable(all));
     }
 
     if (wanted("search")) {

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 #include "PlatformCodes.h"
 #include "RuntimeError.h"
+#include "SortKeys.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +93,11 @@ int pixelsOf(int twips)
 
 bool numberOf(const QString &s, double *out)
 {
+    // Only these characters make a number: a text with any other is no
+    // number, told without the reading.
+    const auto numeric = [](QChar c) { return c.isDigit() || c.isSpace() || QStringLiteral(".,+-eE").contains(c); };
+    if (!std::all_of(s.cbegin(), s.cend(), numeric))
+        return false;
     bool ok = false;
     QString t = s.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -98,119 +105,87 @@ bool numberOf(const QString &s, double *out)
     return ok && !t.isEmpty();
 }
 
-// A row's cells are kept in one byte array, each cell's UTF-8 after its
-// length: one byte, or for a cell of 255 bytes or more the byte 255 and four
-// bytes of length. A row ends after the last cell given to it; the cells
-// after that are empty.
-constexpr int kLongCell = 255;
+// A row's cells are kept in one block: the number of cells, then where each
+// cell ends, then the cells' UTF-8 one after another, so that any cell is
+// found at once. The numbers take two bytes each, or four in a row of 64 KiB
+// or more, whose count then has its top bit set. A row ends after the last
+// cell given to it; the cells after it are empty, and a row of no cells is
+// no block at all.
+using StoredRow = std::unique_ptr<char[]>;
+constexpr quint16 kWide = 0x8000;
 
-qsizetype roomOf(QByteArrayView cell)
+StoredRow rowOf(const QByteArrayView *cells, int n)
 {
-    return cell.size() + (cell.size() < kLongCell ? 1 : 5);
-}
-
-char *putCell(char *p, QByteArrayView cell)
-{
-    const qsizetype size = cell.size();
-    if (size < kLongCell) {
-        *p++ = char(size);
-    } else {
-        *p++ = char(kLongCell);
-        const quint32 length = quint32(size);
-        std::memcpy(p, &length, sizeof length);
-        p += sizeof length;
+    Q_ASSERT(n < kWide);
+    if (n <= 0)
+        return nullptr;
+    qsizetype bytes = 0;
+    for (int i = 0; i < n; ++i)
+        bytes += cells[i].size();
+    const bool wide = bytes > 0xFFFF;
+    const size_t width = wide ? 4 : 2;
+    StoredRow row(new char[2 + width * size_t(n) + size_t(bytes)]);
+    const quint16 head = quint16(n) | (wide ? kWide : 0);
+    std::memcpy(row.get(), &head, 2);
+    char *ends = row.get() + 2;
+    char *text = ends + width * size_t(n);
+    qsizetype end = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!cells[i].isEmpty())
+            std::memcpy(text + end, cells[i].data(), size_t(cells[i].size()));
+        end += cells[i].size();
+        if (wide) {
+            const quint32 e = quint32(end);
+            std::memcpy(ends + 4 * i, &e, 4);
+        } else {
+            const quint16 e = quint16(end);
+            std::memcpy(ends + 2 * i, &e, 2);
+        }
     }
-    if (size > 0)
-        std::memcpy(p, cell.data(), size_t(size));
-    return p + size;
-}
-
-QByteArray rowOf(const QByteArrayView *cells, int n)
-{
-    qsizetype size = 0;
-    for (int i = 0; i < n; ++i)
-        size += roomOf(cells[i]);
-    QByteArray row(size, Qt::Uninitialized);
-    char *p = row.data();
-    for (int i = 0; i < n; ++i)
-        p = putCell(p, cells[i]);
     return row;
 }
 
-// Reads a row's cells in turn.
-class CellReader {
+// The cells of one row, as it is kept.
+class RowCells {
 public:
-    explicit CellReader(const QByteArray &row) : m_at(row.constData()), m_end(m_at + row.size()) {}
-    bool atEnd() const { return m_at == m_end; }
-    QByteArrayView next()
+    explicit RowCells(const char *row)
     {
-        if (atEnd())
+        if (!row)
+            return;
+        quint16 head = 0;
+        std::memcpy(&head, row, 2);
+        m_count = head & ~kWide;
+        m_wide = (head & kWide) != 0;
+        m_ends = row + 2;
+        m_text = m_ends + (m_wide ? 4 : 2) * m_count;
+    }
+    int count() const { return m_count; }
+    QByteArrayView operator[](int c) const
+    {
+        if (c >= m_count)
             return {};
-        qsizetype size = uchar(*m_at++);
-        if (size == kLongCell) {
-            quint32 length = 0;
-            std::memcpy(&length, m_at, sizeof length);
-            m_at += sizeof length;
-            size = qsizetype(length);
-        }
-        const QByteArrayView cell(m_at, size);
-        m_at += size;
-        return cell;
+        const qsizetype from = c == 0 ? 0 : end(c - 1);
+        return QByteArrayView(m_text + from, end(c) - from);
     }
 
 private:
-    const char *m_at;
-    const char *m_end;
+    qsizetype end(int c) const
+    {
+        if (m_wide) {
+            quint32 e = 0;
+            std::memcpy(&e, m_ends + 4 * c, 4);
+            return qsizetype(e);
+        }
+        quint16 e = 0;
+        std::memcpy(&e, m_ends + 2 * c, 2);
+        return qsizetype(e);
+    }
+    const char *m_ends = nullptr;
+    const char *m_text = nullptr;
+    int m_count = 0;
+    bool m_wide = false;
 };
 
-// One UTF-16 unit as UTF-8 would write a code point of that value (a
-// surrogate as three bytes), so that byte order is unit order.
-void appendUnit(std::string &out, char16_t u)
-{
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
-}
-
-// A text's sort key: its case fold, unit by unit, so that keys compared byte
-// by byte give the order of QString::compare(Qt::CaseInsensitive).
-std::string textKey(QByteArrayView utf8)
-{
-    std::string key(utf8.data(), size_t(utf8.size()));
-    if (std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; })) {
-        for (char &c : key) {
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + ('a' - 'A'));
-        }
-        return key;
-    }
-    key.clear();
-    const QString text = QString::fromUtf8(utf8);
-    const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = u[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
-            c = QChar::surrogateToUcs4(u[i], u[i + 1]);
-            ++i;
-        }
-        const char32_t folded = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(folded)) {
-            appendUnit(key, QChar::highSurrogate(folded));
-            appendUnit(key, QChar::lowSurrogate(folded));
-        } else {
-            appendUnit(key, char16_t(folded));
-        }
-    }
-    return key;
-}
 } // namespace
 
 // The cells, row 0 (the header) included; the view shows rows 1.. with row 0
@@ -228,50 +203,42 @@ public:
     using QAbstractTableModel::endRemoveRows;
     using QAbstractTableModel::endResetModel;
 
-    std::vector<QByteArray> rows = std::vector<QByteArray>(1);
+    FlexGridModel() { rows.resize(1); }
+
+    std::vector<StoredRow> rows;
     int cols = 2;
     bool filling = false;
-    // The row being appended cell by cell, and the column of its next cell.
+    // The row being appended cell by cell: its cells' bytes one after
+    // another and where each ends.
     QByteArray pending;
+    std::vector<qsizetype> pendingEnds;
     int nextCell = 0;
 
-    QByteArrayView cell(int r, int c) const
-    {
-        CellReader cells(rows[size_t(r)]);
-        for (int i = 0; i < c && !cells.atEnd(); ++i)
-            cells.next();
-        return cells.next();
-    }
-    void rowCells(int r, QByteArrayView *out, int n) const
-    {
-        CellReader cells(rows[size_t(r)]);
-        for (int i = 0; i < n; ++i)
-            out[i] = cells.next();
-    }
+    RowCells cells(int r) const { return RowCells(rows[size_t(r)].get()); }
+    QByteArrayView cell(int r, int c) const { return cells(r)[c]; }
     QString text(int r, int c) const { return QString::fromUtf8(cell(r, c)); }
     // The row written anew with cell c changed.
     void setCell(int r, int c, QByteArrayView text)
     {
-        std::vector<QByteArrayView> cells(static_cast<size_t>(cols));
-        rowCells(r, cells.data(), int(cells.size()));
-        cells[size_t(c)] = text;
-        rows[size_t(r)] = rowOf(cells.data(), int(cells.size()));
+        const RowCells old = cells(r);
+        std::vector<QByteArrayView> now(static_cast<size_t>(std::max(old.count(), c + 1)));
+        for (int i = 0; i < old.count(); ++i)
+            now[size_t(i)] = old[i];
+        now[size_t(c)] = text;
+        rows[size_t(r)] = rowOf(now.data(), int(now.size()));
     }
     // Every row keeps its first n cells: a column taken away and given back
     // comes back empty.
     void setCols(int n)
     {
-        if (n < cols) {
-            std::vector<QByteArrayView> cells(static_cast<size_t>(n));
-            for (size_t r = 0; r < rows.size(); ++r) {
-                CellReader all(rows[r]);
-                for (int i = 0; i < n; ++i)
-                    all.next();
-                if (all.atEnd())
-                    continue; // nothing past column n
-                rowCells(int(r), cells.data(), n);
-                rows[r] = rowOf(cells.data(), n);
-            }
+        std::vector<QByteArrayView> first(static_cast<size_t>(n));
+        for (StoredRow &row : rows) {
+            const RowCells old(row.get());
+            if (old.count() <= n)
+                continue;
+            for (int i = 0; i < n; ++i)
+                first[size_t(i)] = old[i];
+            row = rowOf(first.data(), n);
         }
         cols = n;
     }
@@ -652,7 +619,9 @@ void FlexGrid::rowUtf8(int r, QByteArrayView *cells) const
 {
     if (r < 0 || r >= Rows())
         subscript();
-    m_model->rowCells(r, cells, Cols());
+    const RowCells row = m_model->cells(r);
+    for (int c = 0; c < Cols(); ++c)
+        cells[c] = row[c];
 }
 
 void FlexGrid::eachCellOfColumn(int c, const std::function<void(int r, QByteArrayView utf8)> &visit) const
@@ -727,38 +696,44 @@ void FlexGrid::sortColumn(int c, bool descending,
     // text's case fold. Numbers come before texts; rows of equal keys keep
     // their order, descending too.
     std::vector<std::pair<double, quint32>> numbers;
-    std::vector<std::pair<std::string, quint32>> texts;
+    TextKeys texts;
     numbers.reserve(size_t(Rows() - 1));
+    if (textKeys)
+        texts.entries.reserve(size_t(Rows() - 1));
     for (int r = 1; r < Rows(); ++r) {
         const QByteArrayView cell = m_model->cell(r, c);
         if (const std::optional<double> x = number(cell))
             numbers.emplace_back(*x, quint32(r));
         else if (textKeys)
-            texts.emplace_back(textKey(cell), quint32(r));
+            texts.add(quint32(r), cell);
         else
             numbers.emplace_back(0, quint32(r));
     }
-    auto byKey = [descending](const auto &a, const auto &b) {
+    std::stable_sort(numbers.begin(), numbers.end(), [descending](const auto &a, const auto &b) {
         return descending ? b.first < a.first : a.first < b.first;
-    };
-    std::stable_sort(numbers.begin(), numbers.end(), byKey);
-    std::stable_sort(texts.begin(), texts.end(), byKey);
-
-    std::vector<QByteArray> &rows = m_model->rows;
-    std::vector<QByteArray> sorted;
+    });
+    std::stable_sort(texts.entries.begin(), texts.entries.end(), [&](const auto &a, const auto &b) {
+        return descending ? TextKeys::less(b, a) : TextKeys::less(a, b);
+    });
+    std::vector<StoredRow> &rows = m_model->rows;
+    std::vector<StoredRow> sorted;
     sorted.reserve(rows.size());
     sorted.push_back(std::move(rows[0]));
-    auto take = [&](const auto &keys) {
-        for (const auto &key : keys)
-            sorted.push_back(std::move(rows[key.second]));
+    auto takeNumbers = [&] {
+        for (const auto &[number, row] : numbers)
+            sorted.push_back(std::move(rows[row]));
+    };
+    auto takeTexts = [&] {
+        for (const TextKeys::Entry &text : texts.entries)
+            sorted.push_back(std::move(rows[text.row]));
     };
     m_model->beginResetModel();
     if (descending) {
-        take(texts);
-        take(numbers);
+        takeTexts();
+        takeNumbers();
     } else {
-        take(numbers);
-        take(texts);
+        takeNumbers();
+        takeTexts();
     }
     rows.swap(sorted);
     m_model->endResetModel();
@@ -849,10 +824,8 @@ void FlexGrid::appendCell(QByteArrayView utf8)
 {
     if (m_model->nextCell++ >= Cols())
         return;
-    QByteArray &row = m_model->pending;
-    const qsizetype at = row.size();
-    row.resize(at + roomOf(utf8));
-    putCell(row.data() + at, utf8);
+    m_model->pending.append(utf8);
+    m_model->pendingEnds.push_back(m_model->pending.size());
 }
 
 void FlexGrid::appendCellText(const QString &text)
@@ -865,10 +838,17 @@ void FlexGrid::appendCellText(const QString &text)
 
 void FlexGrid::endRow()
 {
-    // A copy just as long as the row; the pending row keeps its room for
-    // the next one.
-    storeRow(QByteArray(m_model->pending.constData(), m_model->pending.size()));
+    const QByteArray &bytes = m_model->pending;
+    const std::vector<qsizetype> &ends = m_model->pendingEnds;
+    std::vector<QByteArrayView> cells;
+    cells.reserve(ends.size());
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1];
+        cells.emplace_back(bytes.constData() + start, ends[i] - start);
+    }
+    storeRow(cells.data(), int(cells.size()));
     m_model->pending.resize(0);
+    m_model->pendingEnds.clear();
     m_model->nextCell = 0;
 }
 
@@ -876,19 +856,19 @@ void FlexGrid::appendRow(const QByteArrayView *cells, int n)
 {
     if (m_model->nextCell != 0)
         endRow(); // a row begun cell by cell ends first
-    storeRow(rowOf(cells, std::min(n, Cols())));
+    storeRow(cells, std::min(n, Cols()));
 }
 
-void FlexGrid::storeRow(QByteArray row)
+void FlexGrid::storeRow(const QByteArrayView *cells, int n)
 {
     // A fill tells the view of its rows once, when it ends.
     if (m_model->filling) {
-        m_model->rows.push_back(std::move(row));
+        m_model->rows.push_back(rowOf(cells, n));
         return;
     }
-    const int n = Rows();
-    m_model->beginInsertRows({}, n - 1, n - 1);
-    m_model->rows.push_back(std::move(row));
+    const int rows = Rows();
+    m_model->beginInsertRows({}, rows - 1, rows - 1);
+    m_model->rows.push_back(rowOf(cells, n));
     m_model->endInsertRows();
 }
 

@@ -16,8 +16,8 @@ class FlexGridModel;
 // cell with a whole-row selection, a first visible row and column, removal
 // of one row and a sort of the data rows on the current column. Widths and
 // heights are in twips (15 per pixel). The cells live in the grid's model,
-// each row as one byte array of its cells' UTF-8, turned into text only for
-// the cells someone reads.
+// each row as one block of its cells' UTF-8, turned into text only for the
+// cells someone reads.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -110,8 +110,8 @@ protected:
 private:
     // Puts the first visible row and column whole at the top left edge.
     void alignToScrollValues();
-    // Stores a data row and tells the view of it.
-    void storeRow(QByteArray row);
+    // Stores a data row of n cells and tells the view of it.
+    void storeRow(const QByteArrayView *cells, int n);
     // Puts the data rows in the order of column c's keys: a cell's number,
     // or else its text read by textKey (or, without one, as zero).
     void sortColumn(int c, bool descending, const std::function<std::optional<double>(QByteArrayView)> &number,
