@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -288,6 +289,10 @@ int cyclesChild(const QString &path)
     for (int i = 0; i < 30; ++i) {
         openMemberList();
         closeMemberList();
+        // Qt keeps pictures of the controls it drew in a cache of its own,
+        // up to 10 MiB, which a new window adds to: emptied here, only
+        // what the program itself holds is counted.
+        QPixmapCache::clear();
         after << QString::number(statusKb("VmRSS:"));
     }
     std::printf("%s\n", qPrintable(after.join(QLatin1Char(' '))));
@@ -408,9 +413,14 @@ void benchCycles(int members)
     const QString path = dir.filePath(QStringLiteral("socivant.db3"));
     makeSqliteRegister(path, members, 3 * members, BenchKind::Realistic);
     const QList<long> kb = childFigures(QStringLiteral("cycles"), path);
-    // The first openings settle the program's caches; growth is counted after them.
-    const double perCycle = double(kb.value(29) - kb.value(4)) / 25;
-    figure("open and close 30 times", members, QStringLiteral("%1 KiB a cycle").arg(perCycle, 0, 'f', 1),
+    // The first openings settle the program's caches. A steady growth shows
+    // in every cycle; the allocator may take one step once (a window's
+    // picture moving from its own pages into the heap), which the median
+    // of the cycles' growths leaves out and the whole change shows.
+    std::vector<double> growth;
+    for (int i = 5; i < 30; ++i)
+        growth.push_back(double(kb.value(i) - kb.value(i - 1)));
+    figure("open and close 30 times", members, QStringLiteral("%1 KiB a cycle").arg(medianOf(growth), 0, 'f', 1),
            QStringLiteral("after 5: %1, after 30: %2").arg(mib(double(kb.value(4))), mib(double(kb.value(29)))),
            QString(), "no growth");
 }
@@ -458,7 +468,9 @@ int main(int argc, char **argv)
     std::printf("  %-30s %8s  %-30s %-40s %-14s %s\n", "what", "members", "ours", "floor", "ratio", "budget");
     if (wanted("cycles"))
         benchCycles(cyclesSize);
-    for (int n : sizes)
-        benchSize(n);
+    for (int n : sizes) {
+        if (n > 0)
+            benchSize(n);
+    }
     return 0;
 }
