@@ -113,9 +113,9 @@ private:
     // Stores a data row of n cells and tells the view of it.
     void storeRow(const QByteArrayView *cells, int n);
     // Puts the data rows in the order of column c's keys: a cell's number,
-    // or else its text read by textKey (or, without one, as zero).
+    // or else its text (with textKeys) or zero (without).
     void sortColumn(int c, bool descending, const std::function<std::optional<double>(QByteArrayView)> &number,
-                    bool textKey);
+                    bool textKeys);
     FlexGridModel *m_model;
     // Widths (twips) set while a fill changes the columns: the view only
     // learns of the new columns when the fill ends.

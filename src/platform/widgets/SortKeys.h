@@ -31,7 +31,11 @@ struct TextKeys {
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i];
         }
-        return std::string_view(a.key, a.size) < std::string_view(b.key, b.size);
+        // Past the heads: a key no longer than its head is whole there, the
+        // rest of it zeros, so it is the start of the other key.
+        if (a.size <= sizeof a.head || b.size <= sizeof b.head)
+            return a.size < b.size;
+        return std::string_view(a.key, a.size).substr(sizeof a.head) < std::string_view(b.key, b.size).substr(sizeof b.head);
     }
 
 private:
