@@ -350,7 +350,7 @@ void benchSize(int members)
             if (list->sortFlag() != ascending)
                 emit g.horizontalHeader()->sectionPressed(col);
         };
-        double slowest = 0;
+        Cost slowest;
         QString slowestName, all;
         for (int c = 0; c < g.Cols(); ++c) {
             if (g.ColWidth(c) <= 0)
@@ -360,14 +360,14 @@ void benchSize(int members)
                 click(c == 0 ? g.Cols() - 1 : c - 1, false);
                 costs.push_back(costOf([&] { click(c, true); }));
             }
-            const double wall = median(costs).wall;
-            all += QStringLiteral(" %1 %2,").arg(g.TextMatrix(0, c)).arg(wall, 0, 'f', 0);
-            if (wall > slowest) {
-                slowest = wall;
+            const Cost cost = median(costs);
+            all += QStringLiteral(" %1 %2,").arg(g.TextMatrix(0, c)).arg(cost.wall, 0, 'f', 0);
+            if (cost.wall > slowest.wall) {
+                slowest = cost;
                 slowestName = g.TextMatrix(0, c);
             }
         }
-        figure("header sort, slowest column", members, ms(slowest), slowestName, QString(),
+        figure("header sort, slowest column", members, both(slowest), slowestName, QString(),
                large ? "<= 1.5 s" : "<= 100 ms");
         all.chop(1);
         std::printf("  %-30s %8s %s (ms)\n", "  every column", "", qPrintable(all));

@@ -114,27 +114,6 @@ bool ascii(QByteArrayView bytes)
     return true;
 }
 
-// Whether text is valid UTF-8; runs of ASCII are passed over eight bytes at
-// a time, as most of a cell is.
-bool validUtf8(QByteArrayView text)
-{
-    const uchar *p = reinterpret_cast<const uchar *>(text.data());
-    const uchar *end = p + text.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (!(w & 0x8080808080808080ULL)) {
-                p += 8;
-                continue;
-            }
-        }
-        if (nextChar(p, end) < 0)
-            return false;
-    }
-    return true;
-}
-
 // Appends UTF-8 text in Windows-1252; false, with out as it was, where a
 // character does not fit.
 bool appendWindows1252(QByteArray &out, QByteArrayView utf8)
@@ -239,7 +218,7 @@ CsvOutcome writeCsv(const FlexGrid &grid, CsvCode code, const std::function<bool
             }
             // Text from the register that is not UTF-8 goes out as the grid
             // shows it.
-            if (!ascii(cell) && !validUtf8(cell)) {
+            if (!cell.isValidUtf8()) {
                 valid = QString::fromUtf8(cell).toUtf8();
                 cell = valid;
             }
