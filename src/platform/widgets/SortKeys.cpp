@@ -66,12 +66,26 @@ void appendTextKey(std::string &keys, QByteArrayView utf8)
     const uchar *p = reinterpret_cast<const uchar *>(utf8.data());
     const uchar *const end = p + utf8.size();
     while (p < end) {
-        // A run of ASCII, lower-cased.
-        const uchar *const run = std::find_if(p, end, [](uchar b) { return b >= 0x80; });
-        to = std::transform(p, run, to, [](uchar b) { return char(unsigned(b - 'A') < 26u ? b + ('a' - 'A') : b); });
-        p = run;
-        if (p == end)
-            break;
+        // Eight bytes of ASCII at a time, capitals made small: a byte from
+        // 'A' to 'Z' is one that reaches 0x80 when 0x3F is added to it and
+        // not when 0x25 is (no sum carries into the next byte).
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        quint64 w = 0;
+        if (end - p >= 8)
+            std::memcpy(&w, p, 8);
+        if (end - p >= 8 && !(w & kHigh)) {
+            const quint64 capitals = (w + 0x3F3F3F3F3F3F3F3FULL) & ~(w + 0x2525252525252525ULL) & kHigh;
+            w |= capitals >> 2;
+            std::memcpy(to, &w, 8);
+            p += 8;
+            to += 8;
+            continue;
+        }
+        if (*p < 0x80) {
+            const uchar b = *p++;
+            *to++ = char(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+            continue;
+        }
         const char32_t c = nextPoint(p, end);
         if (c == 0)
             break;
