@@ -218,7 +218,7 @@ CsvOutcome writeCsv(const FlexGrid &grid, CsvCode code, const std::function<bool
             }
             // Text from the register that is not UTF-8 goes out as the grid
             // shows it.
-            if (!cell.isValidUtf8()) {
+            if (!ascii(cell) && !cell.isValidUtf8()) {
                 valid = QString::fromUtf8(cell).toUtf8();
                 cell = valid;
             }
