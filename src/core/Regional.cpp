@@ -32,13 +32,11 @@ int fullYear(int y, int digits)
     return y;
 }
 
-// The patterns below are one per thread: a sort reads its cells on several
-// threads at once, and one pattern is not to be matched from two together.
 std::optional<QTime> parseTime(const QString &t)
 {
     if (t.isEmpty())
         return QTime(0, 0);
-    thread_local const QRegularExpression re(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?$"));
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?$"));
     const auto m = re.match(t);
     if (!m.hasMatch())
         return std::nullopt;
@@ -54,8 +52,8 @@ std::optional<QDateTime> parseDateTime(const QString &text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return std::nullopt;
-    thread_local const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](.*))?$"));
-    thread_local const QRegularExpression dayFirst(
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](.*))?$"));
+    static const QRegularExpression dayFirst(
         QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     QDate date;
     QString timeText;
@@ -108,8 +106,8 @@ std::optional<double> parseNumber(const QString &text)
             return std::nullopt;
     }
     // Thousands points are allowed only in their places: "1.234,56".
-    thread_local const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
-    thread_local const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
     if (grouped.match(s).hasMatch()) {
         s.remove(QLatin1Char('.'));
         s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -127,7 +125,7 @@ std::optional<double> parseNumber(const QString &text)
 
 QString amountSql(const QString &text)
 {
-    thread_local const QRegularExpression amount(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d+))?$"));
+    static const QRegularExpression amount(QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d+))?$"));
     const auto m = amount.match(text.trimmed());
     if (!m.hasMatch())
         return QString();

@@ -4,8 +4,6 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -87,10 +85,8 @@ private slots:
         QCOMPARE(g.RowSel(), 1);
     }
 
-    // The cells are bytes packed per column: every text comes back as it
-    // went in, long or short, accented or not, through rewrites (which
-    // store the text anew and later drop the old bytes), removals, sorts and
-    // rows appended cell by cell.
+    // Every text comes back as it went in, long or short, accented or not,
+    // through rewrites, removals, sorts and rows appended cell by cell.
     void cellsKeepTheirTextsThroughEveryChange()
     {
         FlexGrid g;
@@ -111,8 +107,7 @@ private slots:
         g.beginFill();
         g.setCols(3);
         for (int r = 1; r <= 400; ++r) {
-            // Half the rows cell by cell, half whole (texts a column repeats
-            // are kept once there).
+            // Half the rows cell by cell, half whole.
             const QByteArray cells[] = {expected(r, 0).toUtf8(), expected(r, 1).toUtf8(), expected(r, 2).toUtf8(),
                                         QByteArray("beyond the last column")};
             if (r % 2) {
@@ -169,10 +164,10 @@ private slots:
         QCOMPARE(g.TextMatrix(2, 2), QString());
     }
 
-    // Cells are kept in shorter forms (digits and date signs packed, long
-    // texts against what the column held first, repeats as references);
-    // every reader, on any thread, reads back the very bytes written.
-    void cellsReadBackByteForByteWhateverFormTheyAreKeptIn()
+    // Every reader reads back the very bytes written, short or long (past
+    // the 255 bytes a cell's length takes one byte for), through sorts,
+    // rewrites and a new fill.
+    void cellsReadBackByteForByte()
     {
         const QByteArray words[] = {"socio",   "pagamento", "ricevuta", "città",  "perché",   "già",
                                     "Ιωάννης", "Иванова",   "Dvořák",   "😀",      "d'Assisi", "&lt;b&gt;",
@@ -204,7 +199,7 @@ private slots:
                 return QByteArray("quindici byte!!"); // one short of a long text
             case 2:
                 return QByteArray("sedici byte!!!!!"); // just long enough
-            case 3: // one word; now and then longer than a fill hands on through its queue
+            case 3: // one word, now and then very long
                 return QByteArray(r % 3000 == 2001 ? 600000 : 4000 + r % 7, char('a' + r % 3));
             case 4:
                 return QByteArray("https://www.associazione-amici-del-museo.org/soci/") + QByteArray::number(r);
@@ -222,8 +217,8 @@ private slots:
                 return QByteArray("head ") + QByteArray::number(c);
             switch (c) {
             case 0:
-                return shortOnes[(r / 3) % 18]; // in runs: repeats as references
-            case 1:                             // now and then the text of the row before, kept as a reference
+                return shortOnes[(r / 3) % 18];
+            case 1:
                 return r % 7 == 6 ? longText(r - 1) : longText(r);
             default:
                 return "r" + QByteArray::number(r);
@@ -267,50 +262,11 @@ private slots:
         QCOMPARE(mismatches(g), 0);
         QCOMPARE(g.TextMatrix(4, 1), QString::fromUtf8(expected(4, 1)));
 
-        // Many readers at once.
-        std::atomic<int> wrong{0};
-        std::vector<std::thread> readers;
-        for (int t = 0; t < 4; ++t) {
-            readers.emplace_back([&, t] {
-                if (t % 2)
-                    wrong += mismatches(g);
-                else
-                    g.eachCellOfColumn(1, [&](int r, QByteArrayView v) { wrong += v != expected(r, 1); });
-            });
-        }
-        for (std::thread &t : readers)
-            t.join();
-        QCOMPARE(wrong.load(), 0);
-
-        // A column pass over a list long enough to be read on several
-        // threads visits each row once with its text, and a visit that
-        // throws ends the pass with its exception, after a pass cut short
-        // as before it.
-        {
-            FlexGrid big;
-            fill(big, 10 * kRows);
-            for (const int stop : {0, 3 * kRows, 10 * kRows}) {
-                std::vector<std::atomic<int>> seen(size_t(10 * kRows) + 1);
-                std::atomic<int> bad{0};
-                bool thrown = false;
-                try {
-                    big.eachCellOfColumn(1, [&](int r, QByteArrayView v) {
-                        if (r == stop)
-                            throw 1;
-                        bad += v != expected(r, 1);
-                        ++seen[size_t(r)];
-                    });
-                } catch (int) {
-                    thrown = true;
-                }
-                QCOMPARE(thrown, stop != 0);
-                QCOMPARE(bad.load(), 0);
-                if (stop == 0) {
-                    for (int r = 1; r <= 10 * kRows; ++r)
-                        QCOMPARE(seen[size_t(r)].load(), 1);
-                }
-            }
-        }
+        // A pass over a column visits each data row once, in order, with its text.
+        int visited = 0, wrong = 0;
+        g.eachCellOfColumn(1, [&](int r, QByteArrayView v) { wrong += r != ++visited || v != expected(r, 1); });
+        QCOMPARE(visited, kRows);
+        QCOMPARE(wrong, 0);
 
         // Sorted, rewritten cell by cell (the store written anew), emptied and
         // filled again with other texts.
@@ -369,8 +325,7 @@ private slots:
         g.setSort(4);
         QCOMPARE(column(g, 0).mid(0, 4), QStringList({"10", "2", "2", "1,5"}));
 
-        // A list long enough to have its rows moved by the pass threads:
-        // every row lands once, in its place, its cells with it.
+        // A long list: every row lands once, in its place, its cells with it.
         FlexGrid big;
         big.setCols(2);
         big.beginFill();
@@ -435,11 +390,9 @@ private slots:
         };
         // Few keys; many (200, each in three rows); many long ones whose
         // first 30 bytes, folded, are all alike; a site's pages, long, each
-        // in one row, alike for 38 bytes, crowded in the first rows. Lists of thousands of rows
-        // are read on several threads and kept in shorter forms; those of a
-        // few stretches are ordered a stretch at a time and merged.
+        // in one row, alike for 38 bytes, crowded in the first rows.
         for (const int kind : {0, 1, 2, 3})
-            for (const int count : {600, 10000, 20000}) {
+            for (const int count : {600}) {
                 FlexGrid g;
                 g.setCols(2);
                 g.beginFill();

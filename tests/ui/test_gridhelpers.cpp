@@ -125,9 +125,9 @@ private slots:
                  QStringList("Error 13 (Type mismatch) in procedure sortGridByDate of Modulo basGeneralCustom"));
         QCOMPARE(people.last().style, 48);
 
-        // A list long enough to be read on several threads, sorted once
-        // already so that its rows lie scattered: the text stops the sort
-        // the same way, and no row has moved.
+        // A longer list, sorted once already so that its rows lie
+        // scattered: the text stops the sort the same way, and no row has
+        // moved.
         QList<QStringList> many;
         for (int i = 0; i < 10000; ++i) {
             const QString day = QStringLiteral("%1/%2/19%3").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -175,8 +175,8 @@ private slots:
 
     void aLongListIsWrittenWholeAndInOrder()
     {
-        // Enough rows to be encoded on several threads, of lengths that
-        // differ from row to row.
+        // Enough rows for many pieces of the file, of lengths that differ
+        // from row to row.
         QList<QStringList> rows;
         QString text = QStringLiteral("\"Cognome\";\"Note\";\"Data\"\r\n");
         for (int i = 0; i < 60000; ++i) {
@@ -194,10 +194,15 @@ private slots:
         QCOMPARE(csvBytes(g), *toWindows1252(text));
 
         // One character the code page lacks, in the last row only, and
-        // the whole file is UTF-8.
+        // the whole file is UTF-8, written again from its start.
         g.setTextMatrix(g.Rows() - 1, 1, QStringLiteral("Caffè 59999\U0001F600"));
         text.replace(QStringLiteral("Caffè 59999"), QStringLiteral("Caffè 59999\U0001F600"));
         QCOMPARE(csvBytes(g), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        TestFolder folder(false);
+        ScriptedPeople people;
+        const QString name = folder.file(QStringLiteral("soci.csv"));
+        QVERIFY(xMSFlexGrid_Save(g, name));
+        QCOMPARE(readFile(name), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     }
 
     void aWriteFailingPartWayKeepsTheOldFile()
