@@ -33,7 +33,7 @@ private slots:
     void anotherDeskAddingAtOnce();
     void twoDesksChangingOneMember();
     void aPaymentSavedWhileTheDeleteIsAsked();
-    void aListCutOffPartWayShowsNoRows();
+    void aListCutOffPartWayDoesNotOpen();
     void firstClickAfterIdleAndHalfLoadedWindows();
     void aQueryInsideTheFillKeepsTheListsRows();
     void badInputIsStoredAndSearchedExactly_data();
@@ -723,9 +723,9 @@ void MemberListTest::aPaymentSavedWhileTheDeleteIsAsked()
 }
 
 // The member list's read fails part-way (the server ends the session; a
-// damaged page of the file): the error is shown once and the grid shows no
-// rows, never the part read as if it were the list.
-void MemberListTest::aListCutOffPartWayShowsNoRows()
+// damaged page of the file): the error is shown once and the list does not
+// open, never showing the part read as if it were the list.
+void MemberListTest::aListCutOffPartWayDoesNotOpen()
 {
     MemberFixture fx;
     QString rows = QStringLiteral("INSERT INTO Anagrafica (TIPOLOGIAID, Cognome, Nome, NoteAnagrafica) VALUES ");
@@ -736,7 +736,6 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
                     .arg(QString(40, QLatin1Char('n')));
     fx.tf.exec(rows);
     int shownRows = -1;
-    QString firstCell;
 #ifdef SOCIVANT_TEST_ON_SERVER
     // Ended from outside while its rows stream in (an administrator, a
     // restart); tried again in the rare run where the list was read whole
@@ -745,6 +744,8 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
     QVERIFY(program);
     for (int attempt = 0; attempt < 5 && fx.people.messages().isEmpty(); ++attempt) {
         const unsigned long session = program->sessionId();
+        shownRows = -1;
+        fx.people.modalShown.clear();
         std::atomic<bool> started{false};
         dbConnection()->setObserver([&](const QString &sql) {
             if (sql.contains(QLatin1String("FROM Anagrafica a"), Qt::CaseInsensitive))
@@ -756,10 +757,12 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             fx.tf.exec(QStringLiteral("KILL %1").arg(session));
         });
-        fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
+        fx.people.expect<frmAnagrafica>([&](frmAnagrafica &l) {
             shownRows = l.MSFlexGrid1->Rows();
-            firstCell = l.MSFlexGrid1->TextMatrix(0, 0);
+            l.cmdClose_Click();
         });
+        Instance<frmAnagrafica>::get()->showModal();
+        fx.people.modal.clear(); // left when the list did not open
         killer.join();
     }
 #else
@@ -774,15 +777,13 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
     for (int i = 0; i < 4096; ++i)
         file[qsizetype(page - 1) * 4096 + i] = char(0xA5);
     writeFile(fx.tf.dbPath(), file);
-    fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
-        shownRows = l.MSFlexGrid1->Rows();
-        firstCell = l.MSFlexGrid1->TextMatrix(0, 0);
-    });
+    Instance<frmAnagrafica>::get()->showModal(); // a list that opened would find no script
 #endif
     QCOMPARE(fx.people.messages().size(), 1);
     QVERIFY(fx.people.messages().at(0).contains(QLatin1String("in procedure FillGrid of Form frmAnagrafica")));
-    QCOMPARE(shownRows, 1);
-    QCOMPARE(firstCell, QStringLiteral("0 Records"));
+    QCOMPARE(shownRows, -1);
+    QCOMPARE(fx.people.modalShown, QStringList());
+    QVERIFY(!Instance<frmAnagrafica>::exists());
 }
 
 // A desk left idle while the server closed its session: the first click
