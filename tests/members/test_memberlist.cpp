@@ -1,6 +1,7 @@
 // The member list and its edit window, driven through the people seam.
 #include "MemberFixture.h"
 #include "SqliteComponent.h"
+#include "frmEditTipologiaPersone.h"
 #include "frmTipologiaPersone.h"
 #ifdef SOCIVANT_TEST_ON_SERVER
 #include "MariaDbConnection.h"
@@ -32,6 +33,7 @@ private slots:
     void injectionAndHugeTextsAreStoredAsTyped();
     void anotherDeskAddingAtOnce();
     void twoDesksChangingOneMember();
+    void twoDesksSavingOneCardNumber();
     void aPaymentSavedWhileTheDeleteIsAsked();
     void aListCutOffPartWayDoesNotOpen();
     void firstClickAfterIdleAndHalfLoadedWindows();
@@ -687,6 +689,77 @@ void MemberListTest::twoDesksChangingOneMember()
     });
     QCOMPARE(fx.tf.rows("SELECT TelefonoUfficio, Email FROM Anagrafica"), QStringList{"06 1234 mario@example.org"});
     QCOMPARE(fx.people.messages().size(), 1);
+}
+
+// Desk A saves a member with card "T-7" and holds the register while its
+// save is under way (the write lock on SQLite; on a server its turn at the
+// card check), as every save does; this desk saves another member with the
+// same card meanwhile. When A's save is in, this desk's check sees it: the
+// save is refused and the register holds one "T-7". The same for the name
+// of a member type. A register that already holds a duplicate from before
+// still opens and saves its other members.
+void MemberListTest::twoDesksSavingOneCardNumber()
+{
+    MemberFixture fx;
+    fx.addMember(1, 1, QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("D-1"));
+    fx.addMember(2, 1, QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("D-1"));
+    const auto deskA = fx.tf.otherDesk();
+    // Desk A's save, as this program sends it, left open; it ends from
+    // another thread while this desk waits.
+    auto deskASaves = [&](const QString &guard, const QString &insert) -> std::jthread {
+        if (TestFolder::onServer()) {
+            if (deskA->query(EditWindow::guardTurnQuery(guard))->text(0) != QLatin1String("1"))
+                QTest::qFail("desk A did not get its turn", __FILE__, __LINE__);
+            deskA->execute(QStringLiteral("BEGIN"));
+        } else {
+            deskA->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        deskA->execute(insert);
+        return std::jthread([&deskA, guard] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            deskA->execute(QStringLiteral("COMMIT"));
+            if (TestFolder::onServer())
+                deskA->execute(EditWindow::guardEndStatement(guard));
+        });
+    };
+    fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
+        QCOMPARE(l.MSFlexGrid1->Rows(), 3);
+        fx.nextModal<frmEditAnagrafica>([&](frmEditAnagrafica &e) {
+            e.cboTipologia->setCurrentIndex(0);
+            e.txtCognome->setText(QStringLiteral("Neri"));
+            e.txtNumeroTessera->setText(QStringLiteral("T-7"));
+            {
+                const std::jthread ends = deskASaves(
+                    QStringLiteral("numerotessera"),
+                    QStringLiteral("INSERT INTO Anagrafica (TIPOLOGIAID, Cognome, NumeroTessera, DateTimeCreated) "
+                                   "VALUES (1, 'Verdi', 'T-7', '2026-03-05 09:07:00')"));
+                fx.expectRefused(e, QStringLiteral("Impossibile inserire il record: numero di tessera duplicato."));
+            }
+            e.txtNumeroTessera->setText(QStringLiteral("T-8"));
+            e.cmdOK_Click();
+            QVERIFY(!e.isLoaded());
+        });
+        l.cmdAdd_Click();
+        QCOMPARE(l.MSFlexGrid1->Rows(), 4);
+    });
+    QCOMPARE(fx.tf.rows("SELECT Cognome FROM Anagrafica WHERE NumeroTessera = 'T-7'"), QStringList{"Verdi"});
+    QCOMPARE(fx.tf.rows("SELECT Cognome FROM Anagrafica WHERE NumeroTessera = 'T-8'"), QStringList{"Neri"});
+
+    fx.withList<frmTipologiaPersone>([&](frmTipologiaPersone &l) {
+        fx.nextModal<frmEditTipologiaPersone>([&](frmEditTipologiaPersone &e) {
+            e.txtTipologia->setText(QStringLiteral("Sostenitore"));
+            {
+                const std::jthread ends = deskASaves(
+                    QStringLiteral("tipologia"),
+                    QStringLiteral("INSERT INTO TipologiaPersone (Tipologia, DateTimeCreated) "
+                                   "VALUES ('Sostenitore', '2026-03-05 09:07:00')"));
+                fx.expectRefused(e, QStringLiteral("The record already exists"));
+            }
+            e.cmdCancel_Click();
+        });
+        l.cmdAdd_Click();
+    });
+    QCOMPARE(fx.scalar("SELECT COUNT(*) FROM TipologiaPersone WHERE Tipologia = 'Sostenitore'"), QStringLiteral("1"));
 }
 
 // Another desk saves a payment for the member while this desk's delete
