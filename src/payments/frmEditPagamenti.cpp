@@ -271,7 +271,6 @@ QString frmEditPagamenti::updateSql() const
                            QStringLiteral("PagamentiID"));
 }
 
-
 bool frmEditPagamenti::expiryStillAsShown()
 {
     // A member whose status line shows nothing (no type row) showed no

@@ -277,12 +277,52 @@ bool EditWindow::takeGuardTurn(const QString &guard)
     return mine;
 }
 
-bool EditWindow::saveChecked(const QString &sql)
+bool EditWindow::checkAndWrite(const QString &sql)
 {
     const bool added = gIsNewRecord;
     TableRow own = changedRow();
     if (!own.table.isEmpty())
         own.key = std::llround(list()->SelectedID);
+    for (const TableRow &referred : referredRows()) {
+        switch (checkRow(referred, false)) {
+        case RowCheck::Gone:
+            m_refusal = referredGone(referred.table);
+            return false;
+        case RowCheck::Failed:
+            return false;
+        case RowCheck::Same:
+        case RowCheck::Changed:
+            break;
+        }
+    }
+    if (!added && !own.table.isEmpty()) {
+        switch (checkRow(own, true)) {
+        case RowCheck::Gone:
+            m_refusal = kDeleted;
+            return false;
+        case RowCheck::Changed:
+            m_refusal = kChanged;
+            return false;
+        case RowCheck::Failed:
+            return false;
+        case RowCheck::Same:
+            break;
+        }
+    }
+    if (checkDuplicates() != Exists::No)
+        return false;
+    m_rowsSaved = -1;
+    if (!executeSave(sql))
+        return false;
+    if (!added && m_rowsSaved == 0) {
+        m_refusal = kDeleted; // a change that matched no row saved nothing
+        return false;
+    }
+    return true;
+}
+
+bool EditWindow::saveChecked(const QString &sql)
+{
     m_refusal.clear();
     const QString guard = isMySql() ? duplicateGuard() : QString();
     bool saved = false;
@@ -293,44 +333,7 @@ bool EditWindow::saveChecked(const QString &sql)
             if (!guard.isEmpty())
                 gDbExecuteQuiet(guardEndStatement(guard));
         });
-        saved = inTransaction([&] {
-            for (const TableRow &referred : referredRows()) {
-                switch (checkRow(referred, false)) {
-                case RowCheck::Gone:
-                    m_refusal = referredGone(referred.table);
-                    return false;
-                case RowCheck::Failed:
-                    return false;
-                case RowCheck::Same:
-                case RowCheck::Changed:
-                    break;
-                }
-            }
-            if (!added && !own.table.isEmpty()) {
-                switch (checkRow(own, true)) {
-                case RowCheck::Gone:
-                    m_refusal = kDeleted;
-                    return false;
-                case RowCheck::Changed:
-                    m_refusal = kChanged;
-                    return false;
-                case RowCheck::Failed:
-                    return false;
-                case RowCheck::Same:
-                    break;
-                }
-            }
-            if (checkDuplicates() != Exists::No)
-                return false;
-            m_rowsSaved = -1;
-            if (!executeSave(sql))
-                return false;
-            if (!added && m_rowsSaved == 0) {
-                m_refusal = kDeleted; // a change that matched no row saved nothing
-                return false;
-            }
-            return true;
-        });
+        saved = inTransaction([&] { return checkAndWrite(sql); });
     }
     // Told once the transaction has ended: no other desk waits on this one
     // while the message is read.

@@ -131,6 +131,9 @@ private:
     RowCheck checkRow(const TableRow &row, bool compare);
     // The save, its checks and its statements in one transaction.
     bool saveChecked(const QString &sql);
+    // Inside that transaction: the rows it refers to and changes, the
+    // duplicate checks, then the statement.
+    bool checkAndWrite(const QString &sql);
     // Waits for this desk's turn on the window's guard (on a server); false
     // when it did not come, the reason in m_refusal or already shown.
     bool takeGuardTurn(const QString &guard);

@@ -301,8 +301,8 @@ void ListWindow::FillGrid()
     try {
         doEnglishGrid(*MSFlexGrid1);
         if (failed) {
-            const QString notRead =
-                isEnglish() ? QStringLiteral("The list could not be read") : QStringLiteral("Impossibile leggere l'elenco");
+            const QString notRead = isEnglish() ? QStringLiteral("The list could not be read")
+                                                : QStringLiteral("Impossibile leggere l'elenco");
             MSFlexGrid1->setTextMatrix(0, 0, notRead);
             MSFlexGrid1->setColWidth(
                 0, pixelsToTwips(QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(notRead) + 2 * kMarginPx));

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "ListWindow.h"
 #include "MainWindowRun.h"
 #include "People.h"
 #include "QtPeople.h"
@@ -19,7 +20,6 @@
 #include "frmMieiContiCorrenti.h"
 #include "frmPagamenti.h"
 #include "frmTipologiaPersone.h"
-#include "ListWindow.h"
 
 #include <QDir>
 #include <QFile>

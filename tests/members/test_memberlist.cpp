@@ -749,10 +749,10 @@ void MemberListTest::twoDesksSavingOneCardNumber()
         fx.nextModal<frmEditTipologiaPersone>([&](frmEditTipologiaPersone &e) {
             e.txtTipologia->setText(QStringLiteral("Sostenitore"));
             {
-                const std::jthread ends = deskASaves(
-                    QStringLiteral("tipologia"),
-                    QStringLiteral("INSERT INTO TipologiaPersone (Tipologia, DateTimeCreated) "
-                                   "VALUES ('Sostenitore', '2026-03-05 09:07:00')"));
+                const std::jthread ends =
+                    deskASaves(QStringLiteral("tipologia"),
+                               QStringLiteral("INSERT INTO TipologiaPersone (Tipologia, DateTimeCreated) "
+                                              "VALUES ('Sostenitore', '2026-03-05 09:07:00')"));
                 fx.expectRefused(e, QStringLiteral("The record already exists"));
             }
             e.cmdCancel_Click();

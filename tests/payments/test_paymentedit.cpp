@@ -347,8 +347,9 @@ void PaymentEditTest::twoDesksMovingOneExpiry()
     const auto deskA = fx.tf.otherDesk();
     // desk A's own save of a payment with a move, as this program sends it
     auto deskAMoves = [&](const QString &expiry) {
-        QCOMPARE(deskA->execute(QStringLiteral("update anagrafica set datascadenzaiscrizione=") + expiry
-                                + QStringLiteral(", DateTimeLastUpdated = '2026-03-05 09:00:00'  where anagraficaid = 1")),
+        QCOMPARE(deskA->execute(
+                     QStringLiteral("update anagrafica set datascadenzaiscrizione=") + expiry
+                     + QStringLiteral(", DateTimeLastUpdated = '2026-03-05 09:00:00'  where anagraficaid = 1")),
                  1);
     };
     fx.withMemberPayments(1, [&](frmPagamenti &l) {
@@ -358,16 +359,18 @@ void PaymentEditTest::twoDesksMovingOneExpiry()
             e.chkModificaDataScadenzaIscrizione->setChecked(true);
             e.txtNuovaDataScadenza->setText(QStringLiteral("31/12/2027"));
             deskAMoves(QStringLiteral("'2028-12-31 00:00:00'"));
-            fx.expectRefused(e, QStringLiteral("Another desk changed this member's expiration date, which is now "
-                                               "31/12/2028: nothing was saved."));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk changed this member's expiration date, which is now "
+                                            "31/12/2028: nothing was saved."));
             QCOMPARE(e.txtImporto->text(), QStringLiteral("25"));
             QVERIFY(e.chkModificaDataScadenzaIscrizione->isChecked());
             QCOMPARE(e.txtNuovaDataScadenza->text(), QStringLiteral("31/12/2027"));
             QVERIFY(e.txtStatoSocio->text().endsWith(QLatin1String("Expires on: 2028-12-31 00:00:00. ")));
             QCOMPARE(fx.scalar("SELECT COUNT(*) FROM Pagamenti"), QStringLiteral("1"));
             deskAMoves(QStringLiteral("Null"));
-            fx.expectRefused(e, QStringLiteral("Another desk removed this member's expiration date: nothing was "
-                                               "saved."));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk removed this member's expiration date: nothing was "
+                                            "saved."));
             e.cmdOK_Click();
             QVERIFY(!e.isLoaded());
         });
@@ -379,8 +382,9 @@ void PaymentEditTest::twoDesksMovingOneExpiry()
             e.chkModificaDataScadenzaIscrizione->setChecked(true);
             e.txtNuovaDataScadenza->setText(QStringLiteral("31/12/2029"));
             deskAMoves(QStringLiteral("'2030-06-30 00:00:00'"));
-            fx.expectRefused(e, QStringLiteral("Another desk changed this member's expiration date, which is now "
-                                               "30/06/2030: nothing was saved."));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk changed this member's expiration date, which is now "
+                                            "30/06/2030: nothing was saved."));
             e.cmdCancel_Click();
         });
         l.MSFlexGrid1->setRow(1);
