@@ -142,19 +142,21 @@ QString ListWindow::cellText(const Recordset &rs, int i)
 
 void ListWindow::Form_Load()
 {
-    m_fillFailed = false;
+    bool notRead = false;
     formProc(objectName(), QStringLiteral("Form_Load"), [&] {
         beforeLoad();
         DisattivaTabstop(controls());
         HookMouseWheel(this);
         CenterForm(*this);
         FillGrid();
-        if (addWhenEmpty() && MSFlexGrid1->Rows() == 1 && !m_fillFailed)
+        notRead = m_fillFailed;
+        if (addWhenEmpty() && MSFlexGrid1->Rows() == 1 && !notRead)
             cmdAdd_Click();
     });
     // A list that could not be read was reported once; an open window with
-    // no rows would pass for an empty table.
-    if (m_fillFailed && isLoaded()) {
+    // no rows would pass for an empty table. (A refill that fails later, as
+    // the first record added from here is saved, leaves the window open.)
+    if (notRead && isLoaded()) {
         unload();
         releaseInstance();
     }
