@@ -110,9 +110,15 @@ void frmMain::Form_Activate()
 {
     formProc(kForm, QStringLiteral("Form_Activate"), [&] {
         gErrorTrapping = true;
-        const QString size = getSetting(QStringLiteral("PRTCSIZE"));
-        gPrintFontSize = Regional::toInteger16(size);
-        gLogStatus = getSetting(QStringLiteral("LOGSTATUS"));
+        // A register that cannot be read now (locked by another program, the
+        // server gone) was reported once by the read: the print size and
+        // the log keep the values they had.
+        const std::optional<QString> size = readSetting(QStringLiteral("PRTCSIZE"));
+        if (!size)
+            return;
+        gPrintFontSize = Regional::toInteger16(*size);
+        if (const std::optional<QString> log = readSetting(QStringLiteral("LOGSTATUS")))
+            gLogStatus = *log;
     });
 }
 

@@ -83,9 +83,10 @@ QString frmAssegniEmessi::cellText(const Recordset &r, int i)
 void frmAssegniEmessi::afterFill()
 {
     // The total always matches the rows the grid holds now: none after an
-    // empty or failed query.
+    // empty query, and no total at all beside a list that was not read.
     if (MSFlexGrid1->Rows() <= 1)
         m_total = 0;
+    lblTotaleImporti->setVisible(!fillFailed());
     if (isEnglish())
         lblTotaleImporti->setText(QStringLiteral("Total amount of displayed cheques: ") + Regional::currency(m_total));
     else

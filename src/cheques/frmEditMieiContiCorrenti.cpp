@@ -60,20 +60,25 @@ bool frmEditMieiContiCorrenti::validate()
         return fail(msg);
     if (txtNumeroConto->text().trimmed().isEmpty())
         return fail(QStringLiteral("Inserire il numero di conto corrente"));
+    return true;
+}
+
+Exists frmEditMieiContiCorrenti::checkDuplicates()
+{
+    const QString description = txtDescrizione->text().trimmed();
     const Exists taken = gIsNewRecord
         ? esisteRecord(QStringLiteral("mieiconticorrenti"), QStringLiteral("descrizione"), description,
                        QStringLiteral("S"), QString(), true)
         : esisteRecord(QStringLiteral("mieiconticorrenti"), QStringLiteral("descrizione"), description,
                        QStringLiteral("S"), QStringLiteral("contocorrenteid"), listKeyText());
-    switch (taken) {
-    case Exists::Yes:
-        return fail(QStringLiteral("Il record già esiste"));
-    case Exists::CouldNotTell:
-        return false; // the failed check was reported; nothing is saved blindly
-    case Exists::No:
-        break;
-    }
-    return true;
+    if (taken == Exists::Yes)
+        refuse(QStringLiteral("Il record già esiste"));
+    return taken;
+}
+
+QString frmEditMieiContiCorrenti::duplicateGuard() const
+{
+    return QStringLiteral("descrizione");
 }
 
 QString frmEditMieiContiCorrenti::insertSql() const

@@ -21,5 +21,7 @@ protected:
     QString updateSql() const override;
     void releaseInstance() override;
     TableRow changedRow() const override;
+    Exists checkDuplicates() override;
+    QString duplicateGuard() const override;
     QLineEdit *activateField() const override { return txtDescrizione; }
 };

@@ -29,26 +29,36 @@ const char *const kIndexes[] = {
 };
 } // namespace
 
-QString getSetting(const QString &code)
+std::optional<QString> readSetting(const QString &code)
 {
-    QString value;
+    std::optional<QString> value;
     moduleProc(kCustom, QStringLiteral("getSetting"), [&] {
         OpenDb();
         gRs.reset();
+        // A read that failed was reported where it failed; one failure
+        // is one message.
         if (!gRsOpen(QStringLiteral("select value from settings where mnemocode='") + code + QStringLiteral("'")))
-            raiseError(ErrNo::ObjectRequired, QStringLiteral("Object required"));
+            return;
         const std::shared_ptr<Recordset> held = rs();
         Recordset &r = *held;
+        QString text;
         if (!r.eof()) {
             if (r.isNull(0)) {
                 CloseDb();
+                value = QString();
                 raiseError(ErrNo::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
             }
-            value = r.text(0);
+            text = r.text(0);
         }
         CloseDb();
+        value = text;
     });
     return value;
+}
+
+QString getSetting(const QString &code)
+{
+    return readSetting(code).value_or(QString());
 }
 
 void aggiornaFaseUpdate(int phase)

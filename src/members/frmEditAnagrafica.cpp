@@ -100,26 +100,31 @@ bool frmEditAnagrafica::validate()
         return fail(QStringLiteral("Data di iscrizione non valida"));
     if (!holdsDate(txtDataScadenzaIscrizione))
         return fail(QStringLiteral("Data di scadenza iscrizione non valida"));
-    if (const QString card = txtNumeroTessera->text().trimmed(); !card.isEmpty()) {
-        // Cards that differ only in letter case are different cards.
-        QString sql = QStringLiteral("select count(*) as conteggio from anagrafica where numerotessera ")
-            + QStringLiteral("=")
-            + exactText(QStringLiteral("'") + QString(card).replace(QLatin1Char('\''), QStringLiteral("''"))
-                        + QStringLiteral("'"));
-        if (!gIsNewRecord)
-            sql += QStringLiteral(" And anagraficaid <> ") + listKeyText();
-        switch (esisteRecordSQL(sql)) {
-        case Exists::Yes:
-            return fail(QStringLiteral("Impossibile ")
-                        + (gIsNewRecord ? QStringLiteral("inserire") : QStringLiteral("modificare"))
-                        + QStringLiteral(" il record: numero di tessera duplicato."));
-        case Exists::CouldNotTell:
-            return false; // the failed check was reported; nothing is saved blindly
-        case Exists::No:
-            break;
-        }
-    }
     return true;
+}
+
+Exists frmEditAnagrafica::checkDuplicates()
+{
+    const QString card = txtNumeroTessera->text().trimmed();
+    if (card.isEmpty())
+        return Exists::No; // several members may have no card
+    // Cards that differ only in letter case are different cards.
+    QString sql = QStringLiteral("select count(*) as conteggio from anagrafica where numerotessera ")
+        + QStringLiteral("=")
+        + exactText(QStringLiteral("'") + QString(card).replace(QLatin1Char('\''), QStringLiteral("''"))
+                    + QStringLiteral("'"));
+    if (!gIsNewRecord)
+        sql += QStringLiteral(" And anagraficaid <> ") + listKeyText();
+    const Exists found = esisteRecordSQL(sql);
+    if (found == Exists::Yes)
+        refuse(QStringLiteral("Impossibile ") + (gIsNewRecord ? QStringLiteral("inserire") : QStringLiteral("modificare"))
+               + QStringLiteral(" il record: numero di tessera duplicato."));
+    return found;
+}
+
+QString frmEditAnagrafica::duplicateGuard() const
+{
+    return txtNumeroTessera->text().trimmed().isEmpty() ? QString() : QStringLiteral("numerotessera");
 }
 
 QString frmEditAnagrafica::insertSql() const

@@ -28,4 +28,6 @@ protected:
     void releaseInstance() override;
     TableRow changedRow() const override;
     QVector<TableRow> referredRows() const override;
+    Exists checkDuplicates() override;
+    QString duplicateGuard() const override;
 };

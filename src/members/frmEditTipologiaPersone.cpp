@@ -31,17 +31,27 @@ void frmEditTipologiaPersone::loadRecord(const Recordset &r)
 
 bool frmEditTipologiaPersone::validate()
 {
-    const QString name = txtTipologia->text().trimmed();
-    if (name.isEmpty())
+    if (txtTipologia->text().trimmed().isEmpty())
         return fail(QStringLiteral("Inserire la tipologia"));
-    const Exists dup = gIsNewRecord
+    return true;
+}
+
+Exists frmEditTipologiaPersone::checkDuplicates()
+{
+    const QString name = txtTipologia->text().trimmed();
+    const Exists found = gIsNewRecord
         ? esisteRecord(QStringLiteral("tipologiapersone"), QStringLiteral("tipologia"), name, QStringLiteral("S"),
                        QString(), -1)
         : esisteRecord(QStringLiteral("tipologiapersone"), QStringLiteral("tipologia"), name, QStringLiteral("S"),
                        QStringLiteral("tipologiaid"), listKeyText());
-    if (dup == Exists::Yes)
-        return fail(QStringLiteral("Il record già esiste"));
-    return dup == Exists::No; // a check that could not run stops the save
+    if (found == Exists::Yes)
+        refuse(QStringLiteral("Il record già esiste"));
+    return found;
+}
+
+QString frmEditTipologiaPersone::duplicateGuard() const
+{
+    return QStringLiteral("tipologia");
 }
 
 QString frmEditTipologiaPersone::insertSql() const

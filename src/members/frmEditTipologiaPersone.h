@@ -19,6 +19,8 @@ protected:
     QString updateSql() const override;
     void releaseInstance() override;
     TableRow changedRow() const override;
+    Exists checkDuplicates() override;
+    QString duplicateGuard() const override;
     bool prepareAfterOpen() const override { return true; }
     QLineEdit *activateField() const override { return txtTipologia; }
 };

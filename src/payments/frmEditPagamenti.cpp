@@ -22,6 +22,26 @@
 namespace {
 const QString kForm = QStringLiteral("frmEditPagamenti");
 const QString kTitle = QStringLiteral("Merivolo");
+
+// The expiry of the member the query's row holds, Null told from any text.
+QString expiryState(const Recordset &r)
+{
+    const int i = r.fieldIndex(QStringLiteral("DataScadenzaIscrizione"));
+    if (i < 0)
+        return QString();
+    return r.isNull(i) ? QStringLiteral("N") : QStringLiteral("V") + r.text(i);
+}
+
+QString expiryMovedElsewhere(const QString &now)
+{
+    if (now.size() <= 1)
+        return QStringLiteral("Un'altra postazione ha tolto la scadenza dell'iscrizione di questo socio: "
+                              "nulla è stato salvato.");
+    const QString stored = now.mid(1);
+    const auto date = Regional::parseDate(stored);
+    return QStringLiteral("Un'altra postazione ha modificato la scadenza dell'iscrizione di questo socio, che ora è ")
+        + (date ? Regional::shortDate(*date) : stored) + QStringLiteral(": nulla è stato salvato.");
+}
 } // namespace
 
 frmEditPagamenti::frmEditPagamenti() : EditWindow(kForm, QStringLiteral("Pagamenti"))
@@ -140,6 +160,7 @@ void frmEditPagamenti::aggiornaStatoSocio()
 {
     runProc(Proc{kForm, QStringLiteral("aggiornaStatoSocio"), Proc::Form, Proc::Plain}, [&] {
         QString t;
+        m_shownExpiry.clear();
         OpenDb();
         gRs.reset();
         if (gRsOpen(QStringLiteral("select * from  anagrafica a, tipologiapersone b ")
@@ -161,6 +182,7 @@ void frmEditPagamenti::aggiornaStatoSocio()
                 if (const QString expiry = field("DataScadenzaIscrizione"); !expiry.isEmpty())
                     t += (en ? QStringLiteral("Expires on: ") : QStringLiteral("Scadenza iscrizione: ")) + expiry
                         + QStringLiteral(". ");
+                m_shownExpiry = expiryState(r);
             }
         }
         CloseDb();
@@ -249,10 +271,38 @@ QString frmEditPagamenti::updateSql() const
                            QStringLiteral("PagamentiID"));
 }
 
+bool frmEditPagamenti::expiryStillAsShown()
+{
+    // A member whose status line shows nothing (no type row) showed no
+    // expiry to hold on to.
+    if (m_shownExpiry.isEmpty())
+        return true;
+    gRs.reset();
+    if (!gRsOpen(QStringLiteral("SELECT DataScadenzaIscrizione FROM Anagrafica WHERE ANAGRAFICAID = ")
+                 + memberKeyText()))
+        return false;
+    const std::shared_ptr<Recordset> held = rs();
+    const QString now = held->eof() ? m_shownExpiry : expiryState(*held);
+    held->close();
+    gRs.reset();
+    if (now == m_shownExpiry)
+        return true;
+    refuse(expiryMovedElsewhere(now));
+    // The status line shows the expiry as it is now, beside what was typed:
+    // OK again moves it on purpose.
+    aggiornaStatoSocio();
+    return false;
+}
+
 bool frmEditPagamenti::executeSave(const QString &sql)
 {
     if (!expiryTicked())
         return EditWindow::executeSave(sql);
+    // Another desk may have moved this member's expiry since the window
+    // showed it; the save's transaction holds the member's row, so what is
+    // read here stays until the move is written.
+    if (!expiryStillAsShown())
+        return false;
     // The payment and the member's new expiry date take effect together or
     // not at all: the save's one transaction holds both.
     const QString expiry = QStringLiteral("'") + FormattaData(txtNuovaDataScadenza->text().trimmed())

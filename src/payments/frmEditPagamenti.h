@@ -52,6 +52,12 @@ protected:
 
 private:
     bool expiryTicked() const;
+    // Whether the member's expiry in the register is still the one the
+    // status line showed; if not, the save is refused with what it is now.
+    bool expiryStillAsShown();
+    // The expiry the status line showed: "N" for none, "V" and the stored
+    // text, or empty when the line showed no member.
+    QString m_shownExpiry;
     QString memberKeyText() const;
     QString dateText() const;
     bool m_haveKey = false;

@@ -74,9 +74,10 @@ QString frmPagamenti::cellText(const Recordset &r, int i)
 void frmPagamenti::afterFill()
 {
     // The total always matches the rows the grid holds now: none after an
-    // empty or failed query.
+    // empty query, and no total at all beside a list that was not read.
     if (MSFlexGrid1->Rows() <= 1)
         m_total = 0;
+    lblTotaleImporti->setVisible(!fillFailed());
     if (isEnglish())
         lblTotaleImporti->setText(QStringLiteral("Total amount of displayed payments: ") + Regional::currency(m_total));
     else

@@ -120,7 +120,7 @@ void frmReportistica::afterWidths()
 void frmReportistica::afterFill()
 {
     // No rows, no total: the label shows only next to the amounts it sums.
-    if (MSFlexGrid1->Rows() <= 1) {
+    if (MSFlexGrid1->Rows() <= 1 || fillFailed()) {
         m_total = 0;
         lblTotaleImporti->setVisible(false);
     }

@@ -18,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <cmath>
+#include <utility>
 
 EditWindow::EditWindow(const QString &name, const QString &caption) : RecordWindow(name, caption)
 {
@@ -66,6 +68,7 @@ const QString kChanged = QStringLiteral(
     "Per vedere i dati attuali chiudere la finestra e riaprire il record.");
 const QString kDeleted =
     QStringLiteral("Un'altra postazione ha eliminato questo record dopo che è stato aperto: nulla è stato salvato.");
+const QString kBusy = QStringLiteral("Un'altra postazione sta salvando: nulla è stato salvato. Riprovare tra poco.");
 } // namespace
 
 void EditWindow::Form_Load()
@@ -247,53 +250,95 @@ EditWindow::RowCheck EditWindow::checkRow(const TableRow &row, bool compare)
     return result;
 }
 
-bool EditWindow::saveChecked(const QString &sql)
+QString EditWindow::guardTurnQuery(const QString &guard)
+{
+    // Named after the register too: one server holds the registers of
+    // several associations.
+    return QStringLiteral("SELECT GET_LOCK(CONCAT(LEFT(DATABASE(), 40), '.") + guard + QStringLiteral("'), ")
+        + QString::number(kGuardWaitSeconds) + QStringLiteral(") AS turno");
+}
+
+QString EditWindow::guardEndStatement(const QString &guard)
+{
+    return QStringLiteral("DO RELEASE_LOCK(CONCAT(LEFT(DATABASE(), 40), '.") + guard + QStringLiteral("'))");
+}
+
+bool EditWindow::takeGuardTurn(const QString &guard)
+{
+    gRs.reset();
+    if (!gRsOpen(guardTurnQuery(guard)))
+        return false;
+    const std::shared_ptr<Recordset> held = rs();
+    const bool mine = !held->eof() && held->text(0) == QLatin1String("1");
+    held->close();
+    gRs.reset();
+    if (!mine)
+        m_refusal = kBusy;
+    return mine;
+}
+
+bool EditWindow::checkAndWrite(const QString &sql)
 {
     const bool added = gIsNewRecord;
     TableRow own = changedRow();
     if (!own.table.isEmpty())
         own.key = std::llround(list()->SelectedID);
-    QString refusal;
-    const bool saved = inTransaction([&] {
-        for (const TableRow &referred : referredRows()) {
-            switch (checkRow(referred, false)) {
-            case RowCheck::Gone:
-                refusal = referredGone(referred.table);
-                return false;
-            case RowCheck::Failed:
-                return false;
-            case RowCheck::Same:
-            case RowCheck::Changed:
-                break;
-            }
-        }
-        if (!added && !own.table.isEmpty()) {
-            switch (checkRow(own, true)) {
-            case RowCheck::Gone:
-                refusal = kDeleted;
-                return false;
-            case RowCheck::Changed:
-                refusal = kChanged;
-                return false;
-            case RowCheck::Failed:
-                return false;
-            case RowCheck::Same:
-                break;
-            }
-        }
-        m_rowsSaved = -1;
-        if (!executeSave(sql))
+    for (const TableRow &referred : referredRows()) {
+        switch (checkRow(referred, false)) {
+        case RowCheck::Gone:
+            m_refusal = referredGone(referred.table);
             return false;
-        if (!added && m_rowsSaved == 0) {
-            refusal = kDeleted; // a change that matched no row saved nothing
+        case RowCheck::Failed:
             return false;
+        case RowCheck::Same:
+        case RowCheck::Changed:
+            break;
         }
-        return true;
-    });
+    }
+    if (!added && !own.table.isEmpty()) {
+        switch (checkRow(own, true)) {
+        case RowCheck::Gone:
+            m_refusal = kDeleted;
+            return false;
+        case RowCheck::Changed:
+            m_refusal = kChanged;
+            return false;
+        case RowCheck::Failed:
+            return false;
+        case RowCheck::Same:
+            break;
+        }
+    }
+    if (checkDuplicates() != Exists::No)
+        return false;
+    m_rowsSaved = -1;
+    if (!executeSave(sql))
+        return false;
+    if (!added && m_rowsSaved == 0) {
+        m_refusal = kDeleted; // a change that matched no row saved nothing
+        return false;
+    }
+    return true;
+}
+
+bool EditWindow::saveChecked(const QString &sql)
+{
+    m_refusal.clear();
+    const QString guard = isMySql() ? duplicateGuard() : QString();
+    bool saved = false;
+    if (guard.isEmpty() || takeGuardTurn(guard)) {
+        // The turn ends with the transaction, whichever way it ends: the next
+        // desk's check sees what this one wrote.
+        const auto endTurn = qScopeGuard([&guard] {
+            if (!guard.isEmpty())
+                gDbExecuteQuiet(guardEndStatement(guard));
+        });
+        saved = inTransaction([&] { return checkAndWrite(sql); });
+    }
     // Told once the transaction has ended: no other desk waits on this one
     // while the message is read.
-    if (!refusal.isEmpty())
-        MyMsgBox(refusal, MsgStyle::Exclamation, kTitle);
+    if (!m_refusal.isEmpty())
+        MyMsgBox(std::exchange(m_refusal, QString()), MsgStyle::Exclamation, kTitle);
     return saved;
 }
 

@@ -83,6 +83,19 @@ protected:
     virtual TableRow changedRow() const { return {}; }
     // The rows the saved record refers to; each must still be there.
     virtual QVector<TableRow> referredRows() const { return {}; }
+    // The window's duplicate checks, run inside the save's transaction right
+    // before its statement, so that a check and the write it allows are one
+    // step: two desks saving the same value cannot both pass. A duplicate
+    // calls refuse() and gives Yes; a check that could not run gives
+    // CouldNotTell (its failure was shown). Either way nothing is written.
+    virtual Exists checkDuplicates() { return Exists::No; }
+    // What the duplicate checks guard ("" when there is nothing to check). On
+    // SQLite the save's transaction holds the write lock, which keeps other
+    // desks out already; a server lets other transactions read and insert
+    // meanwhile, so there the desks also take turns on this name.
+    virtual QString duplicateGuard() const { return QString(); }
+    // Stops the save with this message, shown once its transaction ended.
+    void refuse(const QString &message) { m_refusal = message; }
 
     // Fills a combo box from a query of (key, text): the row whose key
     // equals selectKey (when editing) becomes the selected one.
@@ -97,6 +110,16 @@ protected:
     static void copyAmount(const Recordset &rs, const QString &field, QLineEdit *t);
     QString listKeyText() const;
 
+public:
+    // On a server: the query that waits (a bounded time) for this desk's turn
+    // on a guard, giving 1 once it is this desk's, and the statement that
+    // ends the turn. Other programs saving the same register take turns
+    // through the same texts.
+    static QString guardTurnQuery(const QString &guard);
+    static QString guardEndStatement(const QString &guard);
+    static constexpr int kGuardWaitSeconds = 10;
+
+protected:
     QString m_stampCreated, m_stampUpdated;
     long long m_loadedKey = 0;
     // Rows the last statement of executeSave matched.
@@ -108,6 +131,14 @@ private:
     RowCheck checkRow(const TableRow &row, bool compare);
     // The save, its checks and its statements in one transaction.
     bool saveChecked(const QString &sql);
+    // Inside that transaction: the rows it refers to and changes, the
+    // duplicate checks, then the statement.
+    bool checkAndWrite(const QString &sql);
+    // Waits for this desk's turn on the window's guard (on a server); false
+    // when it did not come, the reason in m_refusal or already shown.
+    bool takeGuardTurn(const QString &guard);
     // The record as loaded: each field's name (lower case) and value.
     QHash<QString, QString> m_loadedRow;
+    // Why the save in progress stopped, told once its transaction ended.
+    QString m_refusal;
 };

@@ -1,6 +1,7 @@
 #include "ListWindow.h"
 #include "Controls.h"
 #include "Database.h"
+#include "Edition.h"
 #include "FlexGrid.h"
 #include "FormPrep.h"
 #include "Globals.h"
@@ -141,15 +142,24 @@ QString ListWindow::cellText(const Recordset &rs, int i)
 
 void ListWindow::Form_Load()
 {
+    bool notRead = false;
     formProc(objectName(), QStringLiteral("Form_Load"), [&] {
         beforeLoad();
         DisattivaTabstop(controls());
         HookMouseWheel(this);
         CenterForm(*this);
         FillGrid();
-        if (addWhenEmpty() && MSFlexGrid1->Rows() == 1 && !m_fillFailed)
+        notRead = m_fillFailed;
+        if (addWhenEmpty() && MSFlexGrid1->Rows() == 1 && !notRead)
             cmdAdd_Click();
     });
+    // A list that could not be read was reported once; an open window with
+    // no rows would pass for an empty table. (A refill that fails later, as
+    // the first record added from here is saved, leaves the window open.)
+    if (notRead && isLoaded()) {
+        unload();
+        releaseInstance();
+    }
 }
 
 void ListWindow::setHeaders(const Recordset &r, const QString &query)
@@ -280,14 +290,25 @@ void ListWindow::FillGrid()
     m_fillFailed = failed;
     if (failed) {
         // A read cut off part-way (the connection lost, the register damaged
-        // or locked) must not pass for the whole list: print, export and the
-        // totals would work on the short one.
+        // or locked) must not pass for the whole list, nor a failed read for
+        // an empty one: no rows, no count, no headings of an earlier list,
+        // and nothing to print or export.
         MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setColWidth(0, 1000);
-        MSFlexGrid1->setTextMatrix(0, 0, QStringLiteral("0 Records"));
+        MSFlexGrid1->setCols(1);
+        MSFlexGrid1->setTextMatrix(0, 0, QString());
     }
+    cmdPrintGrid->setEnabled(!failed);
+    if (cmdEsportaDati)
+        cmdEsportaDati->setEnabled(!failed);
     try {
         doEnglishGrid(*MSFlexGrid1);
+        if (failed) {
+            const QString notRead = isEnglish() ? QStringLiteral("The list could not be read")
+                                                : QStringLiteral("Impossibile leggere l'elenco");
+            MSFlexGrid1->setTextMatrix(0, 0, notRead);
+            MSFlexGrid1->setColWidth(
+                0, pixelsToTwips(QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(notRead) + 2 * kMarginPx));
+        }
         fitHeaders();
         closeQuietly();
         CloseDb();

@@ -121,6 +121,9 @@ protected:
     virtual void beforeLoad() {} // window-specific steps ahead of the family's
 
     QString keyText() const;
+    // Whether the last fill failed (its message shown): the grid holds no
+    // list, and a total would read as that of an empty one.
+    bool fillFailed() const { return m_fillFailed; }
     // A line at the foot of the window (a total): Form_Resize keeps it below
     // the grid.
     void setFooter(QLabel *label) { m_footer = label; }

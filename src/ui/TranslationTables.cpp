@@ -68,6 +68,12 @@ const QVector<TranslationRow> &messageTable()
          QStringLiteral("Another desk deleted the bank account this record refers to")},
         {QStringLiteral("Un'altra postazione ha eliminato il pagamento a cui questo record si riferisce"),
          QStringLiteral("Another desk deleted the payment this record refers to")},
+        {QStringLiteral("Un'altra postazione ha modificato la scadenza dell'iscrizione di questo socio, che ora è "),
+         QStringLiteral("Another desk changed this member's expiration date, which is now ")},
+        {QStringLiteral("Un'altra postazione ha tolto la scadenza dell'iscrizione di questo socio"),
+         QStringLiteral("Another desk removed this member's expiration date")},
+        {QStringLiteral("Un'altra postazione sta salvando: nulla è stato salvato. Riprovare tra poco."),
+         QStringLiteral("Another desk is saving: nothing was saved. Try again shortly.")},
         {QStringLiteral(": nulla è stato salvato."), QStringLiteral(": nothing was saved.")},
     };
     return rows;

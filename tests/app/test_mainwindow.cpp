@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "ListWindow.h"
 #include "MainWindowRun.h"
 #include "People.h"
 #include "QtPeople.h"
@@ -149,6 +150,38 @@ private slots:
             QCOMPARE(run.people.messages(),
                      QStringList{"Error 13 (Type mismatch) in procedure Form_Activate of Form frmMain"});
         }
+    }
+
+    // A list is closed while another program holds the register: the main
+    // window's activation cannot read its settings. That is one message,
+    // the read's own, and the print size and the log keep their values
+    // until a later activation can read them.
+    void settingsNotReadAtActivationAreToldOnceAndKept()
+    {
+        Run run;
+        frmMain &w = run.start();
+        run.folder.exec("INSERT INTO TipologiaPersone (TIPOLOGIAID, Tipologia) VALUES (1, 'Socio');"
+                        "INSERT INTO Anagrafica (ANAGRAFICAID, TIPOLOGIAID, Cognome) VALUES (1, 1, 'Rossi');"
+                        "update settings set value = '9' where mnemocode = 'PRTCSIZE';"
+                        "update settings set value = 'ON' where mnemocode = 'LOGSTATUS';");
+        registerSubsystemWindows();
+        std::unique_ptr<DbConnection> holder;
+        run.people.modal.push_back([&](Form &list) {
+            holder = run.folder.holdRegister(QStringLiteral("settings"));
+            static_cast<ListWindow &>(list).cmdClose_Click();
+        });
+        w.cmdAnagrafica->click();
+        QCOMPARE(run.people.modalShown, QStringList{"frmAnagrafica"});
+        const QStringList shown = run.people.messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(") in procedure gRsOpen of Modulo basGeneral"), qPrintable(shown[0]));
+        QCOMPARE(gPrintFontSize, 7);
+        QCOMPARE(gLogStatus, QStringLiteral("OFF"));
+        holder.reset();
+        w.Form_Activate();
+        QCOMPARE(run.people.messages().size(), 1);
+        QCOMPARE(gPrintFontSize, 9);
+        QCOMPARE(gLogStatus, QStringLiteral("ON"));
     }
 
     void traceLogStartsAtTheFirstActivation()

@@ -1,6 +1,7 @@
 // The member list and its edit window, driven through the people seam.
 #include "MemberFixture.h"
 #include "SqliteComponent.h"
+#include "frmEditTipologiaPersone.h"
 #include "frmTipologiaPersone.h"
 #ifdef SOCIVANT_TEST_ON_SERVER
 #include "MariaDbConnection.h"
@@ -32,8 +33,9 @@ private slots:
     void injectionAndHugeTextsAreStoredAsTyped();
     void anotherDeskAddingAtOnce();
     void twoDesksChangingOneMember();
+    void twoDesksSavingOneCardNumber();
     void aPaymentSavedWhileTheDeleteIsAsked();
-    void aListCutOffPartWayShowsNoRows();
+    void aListCutOffPartWayDoesNotOpen();
     void firstClickAfterIdleAndHalfLoadedWindows();
     void aQueryInsideTheFillKeepsTheListsRows();
     void badInputIsStoredAndSearchedExactly_data();
@@ -691,6 +693,77 @@ void MemberListTest::twoDesksChangingOneMember()
     QCOMPARE(fx.people.messages().size(), 1);
 }
 
+// Desk A saves a member with card "T-7" and holds the register while its
+// save is under way (the write lock on SQLite; on a server its turn at the
+// card check), as every save does; this desk saves another member with the
+// same card meanwhile. When A's save is in, this desk's check sees it: the
+// save is refused and the register holds one "T-7". The same for the name
+// of a member type. A register that already holds a duplicate from before
+// still opens and saves its other members.
+void MemberListTest::twoDesksSavingOneCardNumber()
+{
+    MemberFixture fx;
+    fx.addMember(1, 1, QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("D-1"));
+    fx.addMember(2, 1, QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("D-1"));
+    const auto deskA = fx.tf.otherDesk();
+    // Desk A's save, as this program sends it, left open; it ends from
+    // another thread while this desk waits.
+    auto deskASaves = [&](const QString &guard, const QString &insert) -> std::jthread {
+        if (TestFolder::onServer()) {
+            if (deskA->query(EditWindow::guardTurnQuery(guard))->text(0) != QLatin1String("1"))
+                QTest::qFail("desk A did not get its turn", __FILE__, __LINE__);
+            deskA->execute(QStringLiteral("BEGIN"));
+        } else {
+            deskA->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        deskA->execute(insert);
+        return std::jthread([&deskA, guard] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            deskA->execute(QStringLiteral("COMMIT"));
+            if (TestFolder::onServer())
+                deskA->execute(EditWindow::guardEndStatement(guard));
+        });
+    };
+    fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
+        QCOMPARE(l.MSFlexGrid1->Rows(), 3);
+        fx.nextModal<frmEditAnagrafica>([&](frmEditAnagrafica &e) {
+            e.cboTipologia->setCurrentIndex(0);
+            e.txtCognome->setText(QStringLiteral("Neri"));
+            e.txtNumeroTessera->setText(QStringLiteral("T-7"));
+            {
+                const std::jthread ends = deskASaves(
+                    QStringLiteral("numerotessera"),
+                    QStringLiteral("INSERT INTO Anagrafica (TIPOLOGIAID, Cognome, NumeroTessera, DateTimeCreated) "
+                                   "VALUES (1, 'Verdi', 'T-7', '2026-03-05 09:07:00')"));
+                fx.expectRefused(e, QStringLiteral("Impossibile inserire il record: numero di tessera duplicato."));
+            }
+            e.txtNumeroTessera->setText(QStringLiteral("T-8"));
+            e.cmdOK_Click();
+            QVERIFY(!e.isLoaded());
+        });
+        l.cmdAdd_Click();
+        QCOMPARE(l.MSFlexGrid1->Rows(), 4);
+    });
+    QCOMPARE(fx.tf.rows("SELECT Cognome FROM Anagrafica WHERE NumeroTessera = 'T-7'"), QStringList{"Verdi"});
+    QCOMPARE(fx.tf.rows("SELECT Cognome FROM Anagrafica WHERE NumeroTessera = 'T-8'"), QStringList{"Neri"});
+
+    fx.withList<frmTipologiaPersone>([&](frmTipologiaPersone &l) {
+        fx.nextModal<frmEditTipologiaPersone>([&](frmEditTipologiaPersone &e) {
+            e.txtTipologia->setText(QStringLiteral("Sostenitore"));
+            {
+                const std::jthread ends =
+                    deskASaves(QStringLiteral("tipologia"),
+                               QStringLiteral("INSERT INTO TipologiaPersone (Tipologia, DateTimeCreated) "
+                                              "VALUES ('Sostenitore', '2026-03-05 09:07:00')"));
+                fx.expectRefused(e, QStringLiteral("The record already exists"));
+            }
+            e.cmdCancel_Click();
+        });
+        l.cmdAdd_Click();
+    });
+    QCOMPARE(fx.scalar("SELECT COUNT(*) FROM TipologiaPersone WHERE Tipologia = 'Sostenitore'"), QStringLiteral("1"));
+}
+
 // Another desk saves a payment for the member while this desk's delete
 // question is up: the delete finds it and is undone, so no payment is left
 // without its member.
@@ -726,9 +799,9 @@ void MemberListTest::aPaymentSavedWhileTheDeleteIsAsked()
 }
 
 // The member list's read fails part-way (the server ends the session; a
-// damaged page of the file): the error is shown once and the grid shows no
-// rows, never the part read as if it were the list.
-void MemberListTest::aListCutOffPartWayShowsNoRows()
+// damaged page of the file): the error is shown once and the list does not
+// open, never showing the part read as if it were the list.
+void MemberListTest::aListCutOffPartWayDoesNotOpen()
 {
     MemberFixture fx;
     QString rows = QStringLiteral("INSERT INTO Anagrafica (TIPOLOGIAID, Cognome, Nome, NoteAnagrafica) VALUES ");
@@ -739,7 +812,6 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
                     .arg(QString(40, QLatin1Char('n')));
     fx.tf.exec(rows);
     int shownRows = -1;
-    QString firstCell;
 #ifdef SOCIVANT_TEST_ON_SERVER
     // Ended from outside while its rows stream in (an administrator, a
     // restart); tried again in the rare run where the list was read whole
@@ -748,6 +820,8 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
     QVERIFY(program);
     for (int attempt = 0; attempt < 5 && fx.people.messages().isEmpty(); ++attempt) {
         const unsigned long session = program->sessionId();
+        shownRows = -1;
+        fx.people.modalShown.clear();
         std::atomic<bool> started{false};
         dbConnection()->setObserver([&](const QString &sql) {
             if (sql.contains(QLatin1String("FROM Anagrafica a"), Qt::CaseInsensitive))
@@ -759,10 +833,12 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             fx.tf.exec(QStringLiteral("KILL %1").arg(session));
         });
-        fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
+        fx.people.expect<frmAnagrafica>([&](frmAnagrafica &l) {
             shownRows = l.MSFlexGrid1->Rows();
-            firstCell = l.MSFlexGrid1->TextMatrix(0, 0);
+            l.cmdClose_Click();
         });
+        Instance<frmAnagrafica>::get()->showModal();
+        fx.people.modal.clear(); // left when the list did not open
         killer.join();
     }
 #else
@@ -777,15 +853,13 @@ void MemberListTest::aListCutOffPartWayShowsNoRows()
     for (int i = 0; i < 4096; ++i)
         file[qsizetype(page - 1) * 4096 + i] = char(0xA5);
     writeFile(fx.tf.dbPath(), file);
-    fx.withList<frmAnagrafica>([&](frmAnagrafica &l) {
-        shownRows = l.MSFlexGrid1->Rows();
-        firstCell = l.MSFlexGrid1->TextMatrix(0, 0);
-    });
+    Instance<frmAnagrafica>::get()->showModal(); // a list that opened would find no script
 #endif
     QCOMPARE(fx.people.messages().size(), 1);
     QVERIFY(fx.people.messages().at(0).contains(QLatin1String("in procedure FillGrid of Form frmAnagrafica")));
-    QCOMPARE(shownRows, 1);
-    QCOMPARE(firstCell, QStringLiteral("0 Records"));
+    QCOMPARE(shownRows, -1);
+    QCOMPARE(fx.people.modalShown, QStringList());
+    QVERIFY(!Instance<frmAnagrafica>::exists());
 }
 
 // A desk left idle while the server closed its session: the first click

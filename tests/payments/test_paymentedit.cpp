@@ -15,6 +15,7 @@ private slots:
     void expiryIsMovedWithItsStamp();
     void failedExpiryMoveUndoesThePayment();
     void savesAgainstRowsAnotherDeskDeleted();
+    void twoDesksMovingOneExpiry();
     void todayIsProposedOnceOnly();
     void injectionTextsAreStoredAsTyped();
 };
@@ -332,6 +333,69 @@ void PaymentEditTest::savesAgainstRowsAnotherDeskDeleted()
     });
     QCOMPARE(fx.tf.rows("SELECT PagamentiID, Importo FROM Pagamenti"), QStringList{"2 21"});
     QCOMPARE(fx.people.messages().size(), 2);
+}
+
+// Desk A moves member 1's expiry while this desk's payment window still
+// shows the old one. This desk's move is refused, saying what the expiry is
+// now; neither its payment nor its move is written, and the window keeps
+// what was typed, its status line showing the expiry as it is now. OK again,
+// once told, moves it on purpose.
+void PaymentEditTest::twoDesksMovingOneExpiry()
+{
+    PaymentFixture fx;
+    fx.addPayment(1, 1, "2026-01-10 00:00:00", "20");
+    const auto deskA = fx.tf.otherDesk();
+    // desk A's own save of a payment with a move, as this program sends it
+    auto deskAMoves = [&](const QString &expiry) {
+        QCOMPARE(deskA->execute(
+                     QStringLiteral("update anagrafica set datascadenzaiscrizione=") + expiry
+                     + QStringLiteral(", DateTimeLastUpdated = '2026-03-05 09:00:00'  where anagraficaid = 1")),
+                 1);
+    };
+    fx.withMemberPayments(1, [&](frmPagamenti &l) {
+        fx.nextModal<frmEditPagamenti>([&](frmEditPagamenti &e) {
+            QVERIFY(e.txtStatoSocio->text().endsWith(QLatin1String("Expires on: 2026-12-31 00:00:00. ")));
+            e.txtImporto->setText(QStringLiteral("25"));
+            e.chkModificaDataScadenzaIscrizione->setChecked(true);
+            e.txtNuovaDataScadenza->setText(QStringLiteral("31/12/2027"));
+            deskAMoves(QStringLiteral("'2028-12-31 00:00:00'"));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk changed this member's expiration date, which is now "
+                                            "31/12/2028: nothing was saved."));
+            QCOMPARE(e.txtImporto->text(), QStringLiteral("25"));
+            QVERIFY(e.chkModificaDataScadenzaIscrizione->isChecked());
+            QCOMPARE(e.txtNuovaDataScadenza->text(), QStringLiteral("31/12/2027"));
+            QVERIFY(e.txtStatoSocio->text().endsWith(QLatin1String("Expires on: 2028-12-31 00:00:00. ")));
+            QCOMPARE(fx.scalar("SELECT COUNT(*) FROM Pagamenti"), QStringLiteral("1"));
+            deskAMoves(QStringLiteral("Null"));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk removed this member's expiration date: nothing was "
+                                            "saved."));
+            e.cmdOK_Click();
+            QVERIFY(!e.isLoaded());
+        });
+        l.cmdAdd->click();
+        QCOMPARE(l.MSFlexGrid1->Rows(), 3);
+        // the same for a payment being changed
+        fx.nextModal<frmEditPagamenti>([&](frmEditPagamenti &e) {
+            e.txtImporto->setText(QStringLiteral("99"));
+            e.chkModificaDataScadenzaIscrizione->setChecked(true);
+            e.txtNuovaDataScadenza->setText(QStringLiteral("31/12/2029"));
+            deskAMoves(QStringLiteral("'2030-06-30 00:00:00'"));
+            fx.expectRefused(e,
+                             QStringLiteral("Another desk changed this member's expiration date, which is now "
+                                            "30/06/2030: nothing was saved."));
+            e.cmdCancel_Click();
+        });
+        l.MSFlexGrid1->setRow(1);
+        ListWindow::gLastMouseY = 1000;
+        l.MSFlexGrid1_DblClick();
+    });
+    QCOMPARE(fx.tf.rows("SELECT PagamentiID, Importo FROM Pagamenti ORDER BY PagamentiID"),
+             QStringList({"1 20", "2 25"}));
+    QCOMPARE(fx.scalar("SELECT DataScadenzaIscrizione FROM Anagrafica WHERE ANAGRAFICAID = 1"),
+             QStringLiteral("2030-06-30 00:00:00"));
+    QCOMPARE(fx.ran("update anagrafica").size(), 1);
 }
 
 QTEST_MAIN(PaymentEditTest)

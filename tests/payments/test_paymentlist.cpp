@@ -1,5 +1,6 @@
 // The payments list: scopes, total, delete, print and export.
 #include "PaymentFixture.h"
+#include "frmSelectPagamenti.h"
 
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@ private slots:
     void failedDeleteLeavesEverything();
     void printedListCarriesHeadingScopeAndTotal();
     void resizeKeepsTheTotalBelowTheGrid();
+    void aListNotReadNeverPassesForAnEmptyOne();
 };
 
 void PaymentListTest::emptyListShowsZeroAndOpensTheEditWindow()
@@ -224,6 +226,70 @@ void PaymentListTest::resizeKeepsTheTotalBelowTheGrid()
             QVERIFY(total.bottom() <= l.height());
         }
     });
+}
+
+// Another program holds the register when the list opens, or when a search
+// refills it; or the search itself cannot run (a reason of 100,000
+// characters is too long a pattern for SQLite). Each failure is one message,
+// and what the window shows never reads as a real, empty result: the list
+// does not open, and a refill leaves no count, no headings of the last list,
+// no total, and nothing to print or export.
+void PaymentListTest::aListNotReadNeverPassesForAnEmptyOne()
+{
+    PaymentFixture fx;
+    fx.addPayment(1, 1, "2026-01-10 00:00:00", "20", "Quota");
+    fx.addPayment(2, 2, "2026-01-11 00:00:00", "30", "Dono");
+    {
+        const auto holder = fx.tf.holdRegister(QStringLiteral("Pagamenti"));
+        frmPagamenti::openFor(QString(), 0, QString()); // a list that opened would find no script
+    }
+    QCOMPARE(fx.people.modalShown, QStringList());
+    QCOMPARE(fx.people.messages().size(), 1);
+    QVERIFY2(fx.people.messages().at(0).endsWith(QLatin1String(") in procedure gRsOpen of Modulo basGeneral")),
+             qPrintable(fx.people.messages().at(0)));
+    QVERIFY(!Instance<frmPagamenti>::exists());
+
+    auto notRead = [](frmPagamenti &l) {
+        const FlexGrid &g = *l.MSFlexGrid1;
+        QCOMPARE(g.Rows(), 1);
+        QCOMPARE(g.Cols(), 1);
+        QCOMPARE(g.TextMatrix(0, 0), QStringLiteral("The list could not be read"));
+        QVERIFY(l.lblTotaleImporti->isHidden());
+        QVERIFY(!l.cmdPrintGrid->isEnabled());
+        QVERIFY(!l.cmdEsportaDati->isEnabled());
+    };
+    fx.withPayments([&](frmPagamenti &l) {
+        fx.nextModal<frmSelectPagamenti>([&](frmSelectPagamenti &s) {
+            s.txtCausale->setText(QStringLiteral("Quota"));
+            const auto holder = fx.tf.holdRegister(QStringLiteral("Pagamenti"));
+            s.cmdOK_Click();
+        });
+        l.cmdSelect_Click();
+        QCOMPARE(fx.people.messages().size(), 2);
+        notRead(l);
+        if (!TestFolder::onServer()) {
+            fx.nextModal<frmSelectPagamenti>([&](frmSelectPagamenti &s) {
+                s.txtCausale->setText(QString(100000, QLatin1Char('q')));
+                s.cmdOK_Click();
+            });
+            l.cmdSelect_Click();
+            QCOMPARE(fx.people.messages().size(), 3);
+            QVERIFY(fx.people.last().text.contains(QLatin1String("LIKE or GLOB pattern too complex")));
+            notRead(l);
+        }
+        // The next search that reads brings back headings, rows and total.
+        fx.nextModal<frmSelectPagamenti>([&](frmSelectPagamenti &s) {
+            s.txtCausale->setText(QStringLiteral("Dono"));
+            s.cmdOK_Click();
+        });
+        l.cmdSelect_Click();
+        QCOMPARE(l.MSFlexGrid1->Rows(), 2);
+        QCOMPARE(l.MSFlexGrid1->TextMatrix(0, 3), QStringLiteral("Payment Date"));
+        QVERIFY(!l.lblTotaleImporti->isHidden());
+        QCOMPARE(l.lblTotaleImporti->text(), QStringLiteral("Total amount of displayed payments: 30,00 €"));
+        QVERIFY(l.cmdPrintGrid->isEnabled());
+    });
+    QCOMPARE(fx.people.messages().size(), TestFolder::onServer() ? 2 : 3);
 }
 
 QTEST_MAIN(PaymentListTest)

@@ -165,10 +165,10 @@ void ReportWindowTest::rejectedQueryIsReported()
 {
     ReportFixture fx;
     fx.addReport(1, " Nessuna FROM TabellaCheNonEsiste", "Rotto");
-    fx.runReport(0, {}, [](frmReportistica &w) {
-        QCOMPARE(w.MSFlexGrid1->Rows(), 1);
-        QVERIFY(!w.totalShown());
-    });
+    // The report window does not open on a query that was not read: an
+    // open one would pass for an empty result.
+    fx.withChooser([](frmSplashReports &c) { c.cmdShowReport.at(0)->click(); });
+    QCOMPARE(fx.people.modalShown, QStringList({"frmSplashReports"}));
     const QStringList shown = fx.people.messages();
     QVERIFY2(!shown.isEmpty() && shown.at(0).contains(QLatin1String("TabellaCheNonEsiste"), Qt::CaseInsensitive),
              qPrintable(shown.join('|')));

@@ -296,6 +296,24 @@ std::unique_ptr<DbConnection> TestFolder::otherDesk() const
     return c;
 }
 
+std::unique_ptr<DbConnection> TestFolder::holdRegister(const QString &table) const
+{
+#ifdef SOCIVANT_TEST_ON_SERVER
+    // As an administrator: the desks' account may not lock tables.
+    auto c = std::make_unique<MariaDbConnection>();
+    c->open(parseConnectionString(QStringLiteral("Socket=%1;Database=%2;Uid=root;").arg(serverSocket(), m_database)));
+    c->execute(QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+    if (DbConnection *program = dbConnection())
+        program->execute(QStringLiteral("SET SESSION lock_wait_timeout = 1"));
+    return c;
+#else
+    Q_UNUSED(table);
+    auto c = otherDesk();
+    c->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    return c;
+#endif
+}
+
 RecordingSink::RecordingSink()
 {
     setMessageSink(this);

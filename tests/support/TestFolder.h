@@ -57,6 +57,11 @@ public:
     bool registerExists() const;
     // A second program's connection to the same register.
     std::unique_ptr<DbConnection> otherDesk() const;
+    // Another program holding the register until the connection returned
+    // is gone: on SQLite an exclusive transaction on the file (the program
+    // waits two seconds, then its reads fail); on a server a write lock on
+    // the table, and the program's wait for it cut to one second.
+    std::unique_ptr<DbConnection> holdRegister(const QString &table) const;
     // The connection string of "mysqlconf.ini" (server only).
     QString connectionString() const { return m_connection; }
     // A trigger that makes every statement of one kind on a table fail with

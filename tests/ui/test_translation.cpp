@@ -32,7 +32,7 @@ private slots:
         const auto &msg = messageTable();
         const auto &cap = captionTable();
         const auto &btn = buttonTable();
-        QCOMPARE(msg.size(), 47); // 40, then the several desks' refusals
+        QCOMPARE(msg.size(), 50); // 40, then the several desks' refusals
         QCOMPARE(cap.size(), 94);
         QCOMPARE(btn.size(), 24);
         // A few rows verbatim, by position, so that a dropped, doubled or
