@@ -642,16 +642,16 @@ private slots:
 #endif
     }
 
-    // A server that keeps a change waiting (another desk's lock, a stopped
-    // server) ends the wait at the time limit with a message that says the
-    // change's outcome is unknown; the program never sends it again, and the
-    // next statement works.
-    void aWaitOnTheServerEndsAtItsTimeLimit()
+    // A change kept waiting on another desk's lock ends before the time
+    // limit with the server's refusal; the program never sends it again, and
+    // the next statement works. (A server that stops answering altogether is
+    // serverFrozenDuringACommit.)
+    void aLockWaitEndsBeforeTheTimeLimit()
     {
 #ifndef SOCIVANT_TEST_ON_SERVER
         QSKIP("a server");
 #else
-        MariaDbConnection::setTimeLimit(1);
+        MariaDbConnection::setTimeLimit(3);
         const auto restore = qScopeGuard([] { MariaDbConnection::setTimeLimit(MariaDbConnection::kTimeLimitSeconds); });
         TestFolder folder;
         folder.exec("insert into TipologiaPersone (TIPOLOGIAID, Tipologia) values (1, 'Socio')");
@@ -668,7 +668,9 @@ private slots:
         QVERIFY(!gDbExecute(change));
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(sink.shown.size(), 1);
-        QVERIFY2(sink.shown[0].prompt.contains(QLatin1String("outcome of the statement is unknown")),
+        // A row another desk holds is the server's own answer, given before
+        // the read limit: the change was refused, not lost on the way.
+        QVERIFY2(sink.shown[0].prompt.startsWith(QLatin1String("Error 1205 (Lock wait timeout exceeded")),
                  qPrintable(sink.shown[0].prompt));
         otherDesk->execute("ROLLBACK");
         QVERIFY(gRsOpen("select count(*) from TipologiaPersone"));

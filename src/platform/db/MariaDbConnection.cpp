@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <deque>
 #include <errmsg.h>
-#include <mutex>
 #include <mysql.h>
 #include <optional>
 #include <vector>
@@ -299,8 +298,8 @@ void MariaDbConnection::open(const ServerAddress &address)
 
 MariaDbHandle MariaDbConnection::connect() const
 {
-    static std::once_flag libraryReady;
-    std::call_once(libraryReady, [] { mysql_library_init(0, nullptr, nullptr); });
+    static const bool libraryReady = mysql_library_init(0, nullptr, nullptr) == 0;
+    Q_UNUSED(libraryReady);
     MariaDbHandle m(mysql_init(nullptr));
     if (!m)
         raiseError(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
@@ -346,6 +345,15 @@ MariaDbHandle MariaDbConnection::connect() const
                               "NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'",
                               "SET SESSION autocommit = 1", "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"}) {
         if (mysql_query(m, setup) != 0)
+            failed();
+    }
+    // A row or table another desk holds locked ends the wait with the
+    // server's own answer ("Lock wait timeout exceeded") well before our
+    // read limit would count the connection as lost.
+    const QByteArray lockWait = QByteArray::number(std::max(1u, s_timeLimit * 2 / 3));
+    for (const QByteArray &setup : {"SET SESSION innodb_lock_wait_timeout = " + lockWait,
+                                    "SET SESSION lock_wait_timeout = " + lockWait}) {
+        if (mysql_query(m, setup.constData()) != 0)
             failed();
     }
     // The program writes table names in varying case.

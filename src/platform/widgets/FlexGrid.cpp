@@ -1,7 +1,6 @@
 #include "FlexGrid.h"
 #include "PlatformCodes.h"
 #include "RuntimeError.h"
-#include "SortKeys.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -696,24 +695,25 @@ void FlexGrid::sortColumn(int c, bool descending,
     // text's case fold. Numbers come before texts; rows of equal keys keep
     // their order, descending too.
     std::vector<std::pair<double, quint32>> numbers;
-    TextKeys texts;
+    std::vector<std::pair<QString, quint32>> texts;
     numbers.reserve(size_t(Rows() - 1));
     if (textKeys)
-        texts.entries.reserve(size_t(Rows() - 1));
+        texts.reserve(size_t(Rows() - 1));
     for (int r = 1; r < Rows(); ++r) {
         const QByteArrayView cell = m_model->cell(r, c);
         if (const std::optional<double> x = number(cell))
             numbers.emplace_back(*x, quint32(r));
         else if (textKeys)
-            texts.add(quint32(r), cell);
+            texts.emplace_back(QString::fromUtf8(cell).toCaseFolded(), quint32(r));
         else
             numbers.emplace_back(0, quint32(r));
     }
     std::stable_sort(numbers.begin(), numbers.end(), [descending](const auto &a, const auto &b) {
         return descending ? b.first < a.first : a.first < b.first;
     });
-    std::stable_sort(texts.entries.begin(), texts.entries.end(), [&](const auto &a, const auto &b) {
-        return descending ? TextKeys::less(b, a) : TextKeys::less(a, b);
+    // Folded keys compared unit by unit give QString's case-insensitive order.
+    std::stable_sort(texts.begin(), texts.end(), [descending](const auto &a, const auto &b) {
+        return descending ? b.first < a.first : a.first < b.first;
     });
     std::vector<StoredRow> &rows = m_model->rows;
     std::vector<StoredRow> sorted;
@@ -724,8 +724,8 @@ void FlexGrid::sortColumn(int c, bool descending,
             sorted.push_back(std::move(rows[row]));
     };
     auto takeTexts = [&] {
-        for (const TextKeys::Entry &text : texts.entries)
-            sorted.push_back(std::move(rows[text.row]));
+        for (const auto &[text, row] : texts)
+            sorted.push_back(std::move(rows[row]));
     };
     m_model->beginResetModel();
     if (descending) {
