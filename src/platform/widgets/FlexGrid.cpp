@@ -688,6 +688,30 @@ int FlexGrid::HeightTwips() const
     return height() * kTwipsPerPixel;
 }
 
+namespace {
+// A text's sort key: its case fold, compared unit by unit as QString's
+// case-insensitive comparison does. Its first four units, packed into one
+// number kept beside the row, settle most comparisons without reaching the
+// fold's own memory: a sort of a million notes otherwise waits on memory.
+struct TextKey {
+    quint64 head;
+    QString fold;
+    quint32 row;
+
+    static TextKey of(QString fold, quint32 row)
+    {
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            head = head << 16 | (i < fold.size() ? fold.at(i).unicode() : 0u);
+        return {head, std::move(fold), row};
+    }
+    bool operator<(const TextKey &other) const
+    {
+        return head != other.head ? head < other.head : fold < other.fold;
+    }
+};
+} // namespace
+
 void FlexGrid::sortColumn(int c, bool descending,
                           const std::function<std::optional<double>(QByteArrayView)> &number, bool textKeys)
 {
@@ -695,7 +719,7 @@ void FlexGrid::sortColumn(int c, bool descending,
     // text's case fold. Numbers come before texts; rows of equal keys keep
     // their order, descending too.
     std::vector<std::pair<double, quint32>> numbers;
-    std::vector<std::pair<QString, quint32>> texts;
+    std::vector<TextKey> texts;
     numbers.reserve(size_t(Rows() - 1));
     if (textKeys)
         texts.reserve(size_t(Rows() - 1));
@@ -704,16 +728,15 @@ void FlexGrid::sortColumn(int c, bool descending,
         if (const std::optional<double> x = number(cell))
             numbers.emplace_back(*x, quint32(r));
         else if (textKeys)
-            texts.emplace_back(QString::fromUtf8(cell).toCaseFolded(), quint32(r));
+            texts.push_back(TextKey::of(QString::fromUtf8(cell).toCaseFolded(), quint32(r)));
         else
             numbers.emplace_back(0, quint32(r));
     }
     std::stable_sort(numbers.begin(), numbers.end(), [descending](const auto &a, const auto &b) {
         return descending ? b.first < a.first : a.first < b.first;
     });
-    // Folded keys compared unit by unit give QString's case-insensitive order.
-    std::stable_sort(texts.begin(), texts.end(), [descending](const auto &a, const auto &b) {
-        return descending ? b.first < a.first : a.first < b.first;
+    std::stable_sort(texts.begin(), texts.end(), [descending](const TextKey &a, const TextKey &b) {
+        return descending ? b < a : a < b;
     });
     std::vector<StoredRow> &rows = m_model->rows;
     std::vector<StoredRow> sorted;
@@ -724,8 +747,8 @@ void FlexGrid::sortColumn(int c, bool descending,
             sorted.push_back(std::move(rows[row]));
     };
     auto takeTexts = [&] {
-        for (const auto &[text, row] : texts)
-            sorted.push_back(std::move(rows[row]));
+        for (const TextKey &text : texts)
+            sorted.push_back(std::move(rows[text.row]));
     };
     m_model->beginResetModel();
     if (descending) {
