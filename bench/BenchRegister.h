@@ -35,3 +35,7 @@ BenchPayment benchPayment(int i, int members);
 
 // Writes the register as an SQLite file from data/schema.sql.
 void makeSqliteRegister(const QString &path, int members, int payments, BenchKind kind = BenchKind::Ascii);
+
+// Before the QApplication: the offscreen platform unless told otherwise, and
+// a runtime folder of its own where the session gives none.
+void prepareBenchEnvironment();

@@ -41,8 +41,6 @@
 #include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -428,13 +426,7 @@ void benchCycles(int members)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray runtime = "/tmp/runtime-" + QByteArray::number(getuid());
-        mkdir(runtime.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Socivant"));
     const QStringList args = QCoreApplication::arguments();
