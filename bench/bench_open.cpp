@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -61,11 +60,7 @@ int child(const QString &what, const QString &path)
         w.grab();
         return 0;
     }
-    QApplication::setApplicationName(productTitle());
-    QIcon icon;
-    for (int s : {16, 32, 48, 64})
-        icon.addPixmap(programIcon(s));
-    QApplication::setWindowIcon(icon);
+    setProgramIdentity();
     QtPeople people;
     setPeople(&people);
     setAppFolder(QFileInfo(path).absolutePath());

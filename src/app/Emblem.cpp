@@ -1,6 +1,8 @@
 #include "Emblem.h"
 #include "Edition.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,4 +56,14 @@ QPixmap mainPicture(int width, int height)
     p.setBrush(QColor(0x3f, 0x6e, 0x40));
     p.drawPath(front);
     return pm;
+}
+
+void setProgramIdentity()
+{
+    QApplication::setApplicationName(productTitle());
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QIcon icon;
+    for (int s : {16, 32, 48, 64})
+        icon.addPixmap(programIcon(s));
+    QApplication::setWindowIcon(icon);
 }

@@ -5,3 +5,7 @@
 // shipped as files.
 QPixmap programIcon(int size);
 QPixmap mainPicture(int width, int height);
+
+// The program's name and icon on the application: the title of the plain
+// message boxes and of the print preview, and the icon of every window.
+void setProgramIdentity();
