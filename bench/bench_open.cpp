@@ -5,8 +5,13 @@
 // taken in turn so that both medians come from the same moments of the
 // machine. The check at start (SQLite's quick check of every page) is also
 // timed alone, in wall and CPU time, and with the file mapped into memory
-// (PRAGMA mmap_size), which the start does not do: it gains only a few per
-// cent.
+// (PRAGMA mmap_size), which the start does not do: a read error on a mapped
+// file, or a file shortened by another desk, ends the program with a signal
+// where the plain reads give the user a message.
+//
+// Qt's offscreen platform is used unless QT_QPA_PLATFORM says otherwise;
+// QT_QPA_PLATFORM=xcb with a DISPLAY times both starts on the display
+// server, as a user starts the program.
 //
 //   bench_open [--sizes 10000,100000,1000000] [--runs 7]
 //   bench_open --child bare|startup PATH   one start, as the benchmark times it
