@@ -133,8 +133,8 @@ TestFolder::TestFolder(bool withDatabase)
 #ifdef SOCIVANT_TEST_ON_SERVER
     static int serial = 0;
     m_database = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-    // The desks' way in, as the README sets it up: over TCP ("localhost"
-    // with a port), a user with a password and the README's grants.
+    // The desks' way in, as docs/server.md sets it up: over TCP
+    // ("localhost" with a port), a user with a password and its grants.
     m_connection = QStringLiteral("Driver={MariaDB ODBC 3.1 Driver};Server=localhost;Port=%1;Database=%2;"
                                   "Uid=scrivania;Pwd=una password;Option=3;")
                        .arg(serverPort())

@@ -8,8 +8,8 @@
 # DIR/main.sock: the server the tests use, with table names compared without
 # regard to case (lower_case_table_names=1), as a shared register needs. It
 # also listens on 127.0.0.1 at a free port, written to DIR/main.port, where
-# the desks log in as the README sets them up: the user "scrivania" with a
-# password and the README's grants, on the test registers (t...).
+# the desks log in as docs/server.md sets them up: the user "scrivania" with a
+# password and the grants given there, on the test registers (t...).
 # It offers TLS with a certificate made here for "localhost" and 127.0.0.1,
 # signed by DIR/ca.pem.
 # DIR/case.sock: a copy of it that compares them with case, for the test
